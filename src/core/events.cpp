@@ -1,0 +1,74 @@
+#include "core/events.h"
+
+#include <array>
+
+#include "core/terminal.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace corvane {
+namespace {
+constexpr int kMinDrawIntervalMs = 16;  // about 60 drawings a second
+}
+
+void ShowScreen(Terminal& t, bool force) {
+  Console* console = t.host.console;
+  if (console == nullptr) return;
+  while (t.screen.pendingBells > 0) {
+    console->Bell();
+    --t.screen.pendingBells;
+  }
+  if (t.screen.model.version == t.shownVersion) return;
+  std::int64_t now = t.host.clock->NowMs();
+  if (!force && now - t.lastShowMs < kMinDrawIntervalMs) return;
+  console->Show(t.screen.model);
+  t.shownVersion = t.screen.model.version;
+  t.lastShowMs = now;
+}
+
+void IdleWait(Terminal& t, int maxMs) {
+  ShowScreen(t, true);
+  std::array<WaitSource, 3> sources;
+  std::size_t n = 0;
+  if (t.serial.open) {
+    int fd = t.serial.line->ReadFd();
+    if (fd >= 0) {
+      sources[n++] = WaitSource{fd, false};
+      if (t.serial.line->WantsWritable() || !t.serial.send.Empty())
+        sources[n++] = WaitSource{fd, true};
+    }
+  }
+  if (t.host.console != nullptr && t.host.console->ReadFd() >= 0)
+    sources[n++] = WaitSource{t.host.console->ReadFd(), false};
+  t.host.clock->Wait(std::span<const WaitSource>(sources.data(), n), maxMs);
+  PumpLine(t.serial);
+}
+
+void Pause(Terminal& t, int ms) {
+  Clock& clock = *t.host.clock;
+  std::int64_t end = clock.NowMs() + ms;
+  PumpLine(t.serial);
+  for (;;) {
+    std::int64_t left = end - clock.NowMs();
+    if (left <= 0) break;
+    ShowScreen(t, true);
+    std::array<WaitSource, 1> sources;
+    std::size_t n = 0;
+    if (t.serial.open && t.serial.line->ReadFd() >= 0)
+      sources[n++] = WaitSource{t.serial.line->ReadFd(), false};
+    clock.Wait(std::span<const WaitSource>(sources.data(), n),
+               static_cast<int>(left));
+    PumpLine(t.serial);
+  }
+}
+
+bool KeyWaiting(Terminal& t) {
+  return t.host.console != nullptr && t.host.console->KeyWaiting();
+}
+
+int ReadKey(Terminal& t) {
+  while (!KeyWaiting(t)) IdleWait(t, 250);
+  return t.host.console->ReadCode();
+}
+
+}  // namespace corvane

@@ -1,0 +1,30 @@
+#pragma once
+// The waiting primitives. Every wait of the program goes through these: the
+// line is pumped, the screen is shown before blocking, and blocking happens
+// in the clock's Wait (poll on the line and the keyboard), never in a
+// spinning loop.
+
+#include <cstdint>
+
+namespace corvane {
+
+struct Terminal;
+
+// Draws the screen model if it changed and at least ~16 ms passed since
+// the last drawing (force: draw now if it changed). Sounds pending bells.
+void ShowScreen(Terminal& t, bool force = false);
+
+// Blocks until the line or the keyboard has something or maxMs passes.
+// Shows the screen first.
+void IdleWait(Terminal& t, int maxMs = 50);
+
+// Waits ms milliseconds, pumping the line meanwhile.
+void Pause(Terminal& t, int ms);
+
+// Non-blocking: is a key code waiting?
+bool KeyWaiting(Terminal& t);
+
+// Waits for a key code; an extended key gives 0, then its scan code.
+int ReadKey(Terminal& t);
+
+}  // namespace corvane

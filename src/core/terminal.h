@@ -1,0 +1,29 @@
+#pragma once
+// The one context every feature receives: the host services and the state
+// of each subsystem. A test builds a fresh Terminal; nothing is global.
+
+#include "ansi/ansi_state.h"
+#include "core/core_state.h"
+#include "dialer/dial_directory.h"
+#include "platform/host.h"
+#include "screen/screen.h"
+#include "serial/serial_port.h"
+
+namespace corvane {
+
+struct Terminal {
+  explicit Terminal(Host h) : host(h) { serial.clock = h.clock; }
+
+  Host host;
+  SerialPort serial;
+  Screen screen;
+  CoreState core;
+  AnsiState ansi;
+  DialDirectory dial;
+
+  // When the console last drew, for the draw throttle.
+  std::int64_t lastShowMs = -1000;
+  std::uint64_t shownVersion = ~0ull;
+};
+
+}  // namespace corvane

@@ -1,0 +1,23 @@
+#include "platform/virtual_clock.h"
+
+#include <cmath>
+
+namespace corvane {
+
+double VirtualClock::SecondsOfDay() {
+  double s = midnightOffset + static_cast<double>(nowMs) / 1000.0;
+  return std::fmod(s, 86400.0);
+}
+
+void VirtualClock::Wait(std::span<const WaitSource>, int timeoutMs) {
+  ++waits;
+  nowMs += timeoutMs > 0 ? timeoutMs : 1;
+  if (nowMs > limitMs) throw ClockRanOut();
+}
+
+void VirtualClock::SetTimeOfDay(int hour, int minute, double second) {
+  midnightOffset = hour * 3600.0 + minute * 60.0 + second -
+                   static_cast<double>(nowMs) / 1000.0;
+}
+
+}  // namespace corvane

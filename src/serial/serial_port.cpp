@@ -1,0 +1,181 @@
+#include "serial/serial_port.h"
+
+#include <array>
+#include <cmath>
+
+#include "platform/clock.h"
+
+namespace corvane {
+
+OpenResult OpenPort(SerialPort& p, int portNumber) {
+  if (p.open) return OpenResult::AlreadyOpen;
+  if (portNumber < 1 || portNumber > 4) return OpenResult::BadPortNumber;
+  Line* line = p.lineFor ? p.lineFor(portNumber) : nullptr;
+  if (line == nullptr) {
+    p.openFailure = "COM" + std::to_string(portNumber) + ": no device";
+    return OpenResult::NoDevice;
+  }
+  std::string why = line->Open();
+  if (!why.empty()) {
+    p.openFailure = line->Describe() + ": " + why;
+    return OpenResult::NoDevice;
+  }
+  p.openFailure.clear();
+  p.line = line;
+  FlushSendRing(p);
+  FlushReceiveRing(p);
+  p.open = true;
+  line->SetFormat(LineFormat{});
+  return OpenResult::Opened;
+}
+
+unsigned DivisorFor(unsigned speed) {
+  if (speed < 2) speed = 2;
+  return (115200u / speed) & 0xFFFFu;
+}
+
+void SetLineSpeed(SerialPort& p, unsigned speed) {
+  if (!p.open) return;
+  p.line->SetSpeed(115200u / DivisorFor(speed));
+}
+
+int ParityCode(char letter) {
+  switch (letter) {
+    case 'E': case 'e': return 1;
+    case 'O': case 'o': return 2;
+    case 'S': case 's': return 3;
+    case 'M': case 'm': return 4;
+    default: return 0;
+  }
+}
+
+void SetLineFormat(SerialPort& p, int parityCode, int stopBits) {
+  if (!p.open) return;
+  static constexpr std::array<Parity, 5> kParity = {
+      Parity::None, Parity::Even, Parity::Odd, Parity::Space, Parity::Mark};
+  LineFormat f;
+  f.parity = (parityCode >= 0 && parityCode <= 4) ? kParity[parityCode] : Parity::None;
+  f.dataBits = f.parity == Parity::None ? 8 : 7;
+  f.stopBits = stopBits == 2 ? 2 : 1;
+  p.line->SetFormat(f);
+}
+
+void ClosePort(SerialPort& p) {
+  if (!p.open) return;
+  // Whatever is still queued goes out first if the device takes it now;
+  // the port is being given back, so nothing waits for a slow line.
+  PumpLine(p);
+  p.open = false;
+  p.line->Close();
+}
+
+void PumpLine(SerialPort& p) {
+  if (!p.open) return;
+  std::array<std::uint8_t, 1024> chunk;
+  for (;;) {
+    std::size_t n = p.line->Read(chunk);
+    for (std::size_t i = 0; i < n; ++i)
+      if (!p.receive.Push(chunk[i])) ++p.dropped;
+    if (n < chunk.size()) break;
+  }
+  while (!p.send.Empty()) {
+    std::size_t run = p.send.ContiguousQueued();
+    std::size_t taken = p.line->Write(
+        std::span<const std::uint8_t>(&p.send.slots[p.send.read], run));
+    p.send.Drop(taken);
+    if (taken < run) break;
+  }
+}
+
+bool ReceiveByte(SerialPort& p, std::uint8_t& b) {
+  b = 0;
+  if (!p.open) return false;
+  if (p.receive.Empty()) PumpLine(p);
+  return p.receive.Pop(b);
+}
+
+void SendByte(SerialPort& p, std::uint8_t b) {
+  if (!p.open) return;
+  while (!SendRingHasRoom(p)) {
+    PumpLine(p);
+    if (SendRingHasRoom(p) || !p.open) break;
+    WaitSource out{p.line->ReadFd(), true};
+    if (p.clock) p.clock->Wait(std::span<const WaitSource>(&out, out.fd >= 0 ? 1 : 0), 10);
+  }
+  p.send.Push(b);
+  PumpLine(p);
+}
+
+void SendString(SerialPort& p, std::string_view text) {
+  for (char c : text) SendByte(p, static_cast<std::uint8_t>(c));
+}
+
+bool CarrierDetected(SerialPort& p) { return p.open && p.line->Carrier(); }
+
+void RaiseDtr(SerialPort& p) {
+  if (p.open) p.line->SetDtr(true);
+}
+
+void FlushReceiveRing(SerialPort& p) { p.receive.Reset(); }
+void FlushSendRing(SerialPort& p) { p.send.Reset(); }
+
+bool ReceiveRingEmpty(SerialPort& p) {
+  if (!p.open) return true;
+  if (p.receive.Empty()) PumpLine(p);
+  return p.receive.Empty();
+}
+
+bool SendRingEmpty(const SerialPort& p) { return !p.open || p.send.Empty(); }
+bool SendRingHasRoom(const SerialPort& p) { return !p.open || !p.send.Full(); }
+
+void BindModemStream(SerialPort& p, int port, unsigned speed, char parity,
+                     int dataBits, int stopBits) {
+  p.modem = ModemStream{port, speed, parity, dataBits, stopBits, false, {}};
+}
+
+void OpenModemStream(SerialPort& p) {
+  OpenPort(p, p.modem.port);  // a failed open is not an error of the stream
+  SetLineSpeed(p, p.modem.speed);
+  SetLineFormat(p, ParityCode(p.modem.parity), p.modem.stopBits);
+  p.modem.open = true;
+  p.modem.buffer.clear();
+}
+
+void WriteModemStream(SerialPort& p, std::string_view text) {
+  for (char c : text) {
+    if (p.modem.buffer.size() >= kModemBufferSize) FlushModemStream(p);
+    p.modem.buffer.push_back(c);
+  }
+}
+
+void FlushModemStream(SerialPort& p) {
+  std::string out;
+  out.swap(p.modem.buffer);
+  SendString(p, out);
+}
+
+void CloseModemStream(SerialPort& p) {
+  if (!p.modem.open) return;
+  FlushModemStream(p);
+  p.modem.open = false;
+}
+
+namespace {
+constexpr long kDay = 86400;
+long WholeSecondOfDay(Clock& clock) {
+  return static_cast<long>(std::floor(clock.SecondsOfDay())) % kDay;
+}
+}  // namespace
+
+Deadline StartDeadline(Clock& clock, unsigned seconds) {
+  return Deadline{(WholeSecondOfDay(clock) + static_cast<long>(seconds) + 1) % kDay};
+}
+
+bool DeadlinePassed(Clock& clock, Deadline d) {
+  long ahead = (WholeSecondOfDay(clock) - d.second + kDay) % kDay;
+  // Later than the deadline, counted across midnight; deadlines are set
+  // well below half a day ahead.
+  return ahead > 0 && ahead < kDay / 2;
+}
+
+}  // namespace corvane

@@ -1,0 +1,94 @@
+#pragma once
+// The serial line driver: the only code that touches the line. Two rings
+// between the program and the device, a handful of non-blocking
+// operations, the buffered modem output stream and whole-second deadlines.
+// There are no interrupts on this host: the line is pumped (received bytes
+// into the receive ring, the send ring out to the device) whenever the
+// program polls, pauses or waits.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/line.h"
+#include "serial/ring.h"
+
+namespace corvane {
+
+class Clock;
+
+// Gives the line that serves a port number 1..4 (nullptr: none). The
+// caller keeps ownership.
+using LineFactory = std::function<Line*(int portNumber)>;
+
+struct ModemStream {
+  int port = 0;
+  unsigned speed = 0;
+  char parity = 'N';
+  int dataBits = 8;
+  int stopBits = 1;
+  bool open = false;
+  std::string buffer;  // at most kModemBufferSize characters
+};
+
+constexpr std::size_t kModemBufferSize = 128;
+
+struct SerialPort {
+  LineFactory lineFor;
+  Clock* clock = nullptr;
+  Line* line = nullptr;  // set by OpenPort
+  bool open = false;
+  Ring<kReceiveRingSize> receive;
+  Ring<kSendRingSize> send;
+  ModemStream modem;
+  // Why the last OpenPort failed: the device or host and the system's
+  // reason ("/dev/ttyS0: No such file or directory"); empty when it opened.
+  std::string openFailure;
+  // Bytes that arrived while the receive ring was full.
+  std::uint64_t dropped = 0;
+};
+
+enum class OpenResult { Opened = 0, BadPortNumber = 1, NoDevice = 2, AlreadyOpen = 3 };
+
+OpenResult OpenPort(SerialPort& p, int portNumber);
+// Divisor 115200 div speed, a speed below 2 counting as 2.
+void SetLineSpeed(SerialPort& p, unsigned speed);
+unsigned DivisorFor(unsigned speed);
+// Parity code 0 none (8 data bits), 1 even, 2 odd, 3 space, 4 mark (7).
+void SetLineFormat(SerialPort& p, int parityCode, int stopBits);
+int ParityCode(char letter);
+void ClosePort(SerialPort& p);
+
+// Moves what the device has into the receive ring (dropping what does not
+// fit) and what the send ring holds out to the device. Never blocks.
+void PumpLine(SerialPort& p);
+
+bool ReceiveByte(SerialPort& p, std::uint8_t& b);
+void SendByte(SerialPort& p, std::uint8_t b);
+void SendString(SerialPort& p, std::string_view text);
+bool CarrierDetected(SerialPort& p);
+void RaiseDtr(SerialPort& p);
+void FlushReceiveRing(SerialPort& p);
+void FlushSendRing(SerialPort& p);
+bool ReceiveRingEmpty(SerialPort& p);
+bool SendRingEmpty(const SerialPort& p);
+bool SendRingHasRoom(const SerialPort& p);
+
+// The modem stream: buffered text bound to the port.
+void BindModemStream(SerialPort& p, int port, unsigned speed, char parity,
+                     int dataBits, int stopBits);
+void OpenModemStream(SerialPort& p);
+void WriteModemStream(SerialPort& p, std::string_view text);
+void FlushModemStream(SerialPort& p);
+void CloseModemStream(SerialPort& p);
+
+// Whole-second deadlines on the time of day; they survive the turn of the
+// hour and of the day.
+struct Deadline {
+  long second = 0;  // 0..86399
+};
+Deadline StartDeadline(Clock& clock, unsigned seconds);
+bool DeadlinePassed(Clock& clock, Deadline d);
+
+}  // namespace corvane
