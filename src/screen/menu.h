@@ -1,0 +1,30 @@
+#pragma once
+// Menus of up to 20 items, chosen with the arrow keys or by typing an
+// item's shortest distinguishing leading characters and Enter.
+
+#include <array>
+#include <string>
+
+#include "screen/screen.h"
+
+namespace corvane {
+
+struct Terminal;
+
+constexpr int kMaxMenuItems = 20;
+
+struct MenuList {
+  int count = 0;
+  std::array<std::string, kMaxMenuItems> items{};
+  std::array<int, kMaxMenuItems> shortcutLengths{};
+
+  // Appends an item (ignored beyond 20).
+  void Add(std::string item);
+};
+
+void AllowMenuEscape(Screen& s);
+void ComputeShortcutLengths(MenuList& menu);
+// 1..count, or 0 after ESC while escape was permitted.
+int ChooseFromMenu(Terminal& t, int column, int row, const MenuList& menu);
+
+}  // namespace corvane

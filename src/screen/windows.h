@@ -1,0 +1,50 @@
+#pragma once
+// The fixed layout (status line on row 1, terminal window below), the
+// saved-screen stack, the label bar, the "Press ENTER" prompt, simple
+// boxes and rules, and the title banner.
+
+#include <span>
+#include <string_view>
+
+#include "screen/screen.h"
+
+namespace corvane {
+
+struct Terminal;
+
+constexpr int StatusLine = 1;
+constexpr int TerminalWindow = 2;
+
+struct StatusLabel {
+  std::string_view text;
+  int highlighted;
+};
+
+// The seven labels of the status line.
+std::span<const StatusLabel> StatusLabels();
+
+void SelectWindow(Screen& s, int n);
+void SetNormalColours(Screen& s);  // white on black
+void SetPromptColours(Screen& s);  // yellow on blue
+void GoToTerminal(Screen& s, int column, int row);
+
+struct CursorPosition {
+  int column = 1;
+  int row = 1;
+};
+// Counts every save; levels 1..5 keep a copy of the screen. A save beyond
+// the fifth stores nothing and hands back the current cursor.
+CursorPosition SaveScreen(Screen& s);
+void RestoreScreen(Screen& s);
+
+void DrawLabelBar(Screen& s, std::span<const StatusLabel> labels);
+void DrawStatusLine(Screen& s);
+// Rows 22 and 23 of the current window; the result is 13 or 27.
+int PressEnterPrompt(Terminal& t);
+void SingleBox(Screen& s, int left, int top, int right, int bottom);
+void BoxedWindow(Screen& s, int left, int top, int right, int bottom);
+void HorizontalRule(Screen& s, int style, int row);
+void ShowTitleBanner(Terminal& t);
+void ReleaseScreen(Screen& s);
+
+}  // namespace corvane
