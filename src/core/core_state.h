@@ -3,10 +3,13 @@
 // the external program path.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace corvane {
+
+struct Terminal;
 
 struct CoreState {
   bool TerminalRunning = true;
@@ -25,6 +28,15 @@ struct CoreState {
   // Set when the game is reached over telnet: no port or speed menus.
   bool telnet = false;
   std::string telnetTarget;  // "host:port"
+
+  // Subsystems that watch every received byte (capture files) register
+  // here; they see the byte after the mask and before the ANSI test, so
+  // they receive the ESC of a sequence too.
+  std::vector<std::function<void(Terminal&, std::uint8_t)>> receiveHooks;
+  // Run once per pass that received nothing (one character of an upload).
+  std::vector<std::function<void(Terminal&)>> idleHooks;
+  // Where a typed plain key goes while the input line is on.
+  std::function<void(Terminal&, std::uint8_t)> inputLineKey;
 };
 
 }  // namespace corvane

@@ -5,11 +5,18 @@
 #include "core/terminal.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/exit_chain.h"
 
 namespace corvane {
 namespace {
 constexpr int kMinDrawIntervalMs = 16;  // about 60 drawings a second
+
+// A terminating signal is acted on at the next wait: the handler itself
+// only records it.
+void LeaveIfSignalled() {
+  if (TerminationRequested()) ExitProgram(128 + TerminationSignal());
 }
+}  // namespace
 
 void ShowScreen(Terminal& t, bool force) {
   Console* console = t.host.console;
@@ -41,6 +48,7 @@ void IdleWait(Terminal& t, int maxMs) {
   if (t.host.console != nullptr && t.host.console->ReadFd() >= 0)
     sources[n++] = WaitSource{t.host.console->ReadFd(), false};
   t.host.clock->Wait(std::span<const WaitSource>(sources.data(), n), maxMs);
+  LeaveIfSignalled();
   PumpLine(t.serial);
 }
 
@@ -58,6 +66,7 @@ void Pause(Terminal& t, int ms) {
       sources[n++] = WaitSource{t.serial.line->ReadFd(), false};
     clock.Wait(std::span<const WaitSource>(sources.data(), n),
                static_cast<int>(left));
+    LeaveIfSignalled();
     PumpLine(t.serial);
   }
 }

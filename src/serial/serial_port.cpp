@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/clock.h"
+#include "platform/exit_chain.h"
 
 namespace corvane {
 
@@ -101,6 +102,7 @@ void SendByte(SerialPort& p, std::uint8_t b) {
     if (SendRingHasRoom(p) || !p.open) break;
     WaitSource out{p.line->ReadFd(), true};
     if (p.clock) p.clock->Wait(std::span<const WaitSource>(&out, out.fd >= 0 ? 1 : 0), 10);
+    if (TerminationRequested()) ExitProgram(128 + TerminationSignal());
   }
   p.send.Push(b);
   PumpLine(p);
@@ -134,7 +136,8 @@ void BindModemStream(SerialPort& p, int port, unsigned speed, char parity,
 }
 
 void OpenModemStream(SerialPort& p) {
-  OpenPort(p, p.modem.port);  // a failed open is not an error of the stream
+  // A failed open is not an error of the stream; start-up reports it.
+  p.lastOpen = OpenPort(p, p.modem.port);
   SetLineSpeed(p, p.modem.speed);
   SetLineFormat(p, ParityCode(p.modem.parity), p.modem.stopBits);
   p.modem.open = true;

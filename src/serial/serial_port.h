@@ -34,6 +34,8 @@ struct ModemStream {
 
 constexpr std::size_t kModemBufferSize = 128;
 
+enum class OpenResult { Opened = 0, BadPortNumber = 1, NoDevice = 2, AlreadyOpen = 3 };
+
 struct SerialPort {
   LineFactory lineFor;
   Clock* clock = nullptr;
@@ -45,11 +47,10 @@ struct SerialPort {
   // Why the last OpenPort failed: the device or host and the system's
   // reason ("/dev/ttyS0: No such file or directory"); empty when it opened.
   std::string openFailure;
+  OpenResult lastOpen = OpenResult::BadPortNumber;
   // Bytes that arrived while the receive ring was full.
   std::uint64_t dropped = 0;
 };
-
-enum class OpenResult { Opened = 0, BadPortNumber = 1, NoDevice = 2, AlreadyOpen = 3 };
 
 OpenResult OpenPort(SerialPort& p, int portNumber);
 // Divisor 115200 div speed, a speed below 2 counting as 2.

@@ -1,0 +1,38 @@
+#pragma once
+// The command line and the three-line configuration file (CRVN.CFG, else
+// HALVORD.CFG).
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane {
+
+struct Terminal;
+
+// A whole word as a decimal integer (optional sign): nothing when it is
+// not one or does not fit [min, max].
+std::optional<long> ParseInteger(std::string_view word, long min, long max);
+
+// The first `count` lines of a text file, each cut to 255 characters (the
+// rest of an overlong line is skipped). Nothing when the file does not
+// open; a read error of an open file is a run-time error.
+std::optional<std::vector<std::string>> ReadFirstLines(const std::string& path, int count);
+
+// Lines 1..3 of the configuration file, or nothing without one.
+std::optional<std::vector<std::string>> ReadConfigFile();
+
+struct PortSettings {
+  int port = 0;
+  unsigned speed = 0;
+};
+// From the command line's "port"/"speed" pairs, else line 2 of the
+// configuration file.
+std::optional<PortSettings> ReadPortSettings(const std::vector<std::string>& commandLine);
+void ReadExternalProgramPath(Terminal& t);
+
+// "telnet HOST[:PORT]" among the command-line words: the target, else "".
+std::string TelnetTarget(const std::vector<std::string>& commandLine);
+
+}  // namespace corvane

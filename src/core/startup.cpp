@@ -1,0 +1,154 @@
+#include "core/startup.h"
+
+#include <array>
+#include <string>
+
+#include "ansi/interpreter.h"
+#include "core/config.h"
+#include "core/events.h"
+#include "core/main_loop.h"
+#include "core/terminal.h"
+#include "dialer/dial_file.h"
+#include "platform/exit_chain.h"
+#include "screen/boxes.h"
+#include "screen/menu.h"
+#include "screen/screen.h"
+#include "screen/windows.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::array<unsigned, 7> kMenuSpeeds = {300, 1200, 2400, 9600, 19200, 38400, 57600};
+// Over telnet there is no port to choose; the line is "port 1" at a
+// nominal speed the telnet line ignores.
+constexpr unsigned kTelnetNominalSpeed = 57600;
+
+void ClosePortAtExit(void* context) { ClosePort(static_cast<Terminal*>(context)->serial); }
+
+void AskPortAndSpeed(Terminal& t) {
+  SetTextColour(t.screen, colour::White);
+  SetBackground(t.screen, colour::Blue);
+  TitleBox(t.screen, 2, 2, "Choose Modem Port");
+  MenuList ports;
+  ports.Add("1) Com1 (external modem)");
+  ports.Add("2) Com2 (internal modem)");
+  ports.Add("3) Com3 (internal modem)");
+  ports.Add("4) Com4 (internal modem)");
+  t.core.PortNumber = ChooseFromMenu(t, 30, 10, ports);
+
+  TitleBox(t.screen, 2, 2, "Choose Baud Rate ");
+  MenuList speeds;
+  for (unsigned s : kMenuSpeeds) speeds.Add(std::to_string(s));
+  int chosen = ChooseFromMenu(t, 20, 10, speeds);
+  t.core.LineSpeed = kMenuSpeeds[static_cast<std::size_t>(chosen < 1 ? 1 : chosen) - 1];
+}
+
+// The one line that tells the player why the line stayed closed.
+std::string OpenFailureText(const Terminal& t) {
+  switch (t.serial.lastOpen) {
+    case OpenResult::Opened:
+      return {};
+    case OpenResult::BadPortNumber:
+      return "No such port: " + std::to_string(t.core.PortNumber) +
+             " (COM1 to COM4 are 1 to 4); the line is closed.";
+    default:
+      return "Cannot open " + t.serial.openFailure + "; the line is closed.";
+  }
+}
+
+}  // namespace
+
+void InitialiseState(Terminal& t) {
+  AddExitHook(ClosePortAtExit, &t);
+  t.screen.boxStyle = BoxStyle::Double;
+  t.screen.menuEscape = false;
+  t.ansi = AnsiState{};
+  t.dial.DialerDelay = 4.0;
+  t.core.telnetTarget = TelnetTarget(t.core.commandLine);
+  t.core.telnet = !t.core.telnetTarget.empty();
+}
+
+void StartUpSteps(Terminal& t) {
+  t.core.LocalEcho = false;
+  t.core.DebugMode = false;
+  t.core.ReceiveMask = 255;
+  t.core.TerminalRunning = true;
+  t.core.InputLineMode = false;
+
+  SetTextColour(t.screen, colour::White);
+  SetBackground(t.screen, colour::Blue);
+  SetWindow(t.screen, 1, 1, kScreenColumns, kScreenRows);
+  ClearWindow(t.screen);
+
+  t.core.ExternalProgramPath.clear();
+  SetCursorLimits(t, 1, 1, 80, 24);
+
+  if (t.core.telnet) {
+    t.core.PortNumber = 1;
+    t.core.LineSpeed = kTelnetNominalSpeed;
+  } else if (auto settings = ReadPortSettings(t.core.commandLine)) {
+    t.core.PortNumber = settings->port;
+    t.core.LineSpeed = settings->speed;
+  } else {
+    AskPortAndSpeed(t);
+  }
+
+  BindModemStream(t.serial, t.core.PortNumber, t.core.LineSpeed, 'N', 8, 1);
+  OpenModemStream(t.serial);
+
+  LoadDialDirectory(t, "VERADA.LST");
+
+  RaiseDtr(t.serial);
+  Pause(t, 500);
+  if (!CarrierDetected(t.serial)) FlushReceiveRing(t.serial);
+
+  ShowTitleBanner(t);
+
+  SelectWindow(t.screen, StatusLine);
+  DrawLabelBar(t.screen, StatusLabels());
+  SelectWindow(t.screen, TerminalWindow);
+  SetNormalColours(t.screen);
+  GoTo(t.screen, 1, 1);
+
+  ReadExternalProgramPath(t);
+  ClearWindow(t.screen);
+
+  std::string failure = OpenFailureText(t);
+  if (!failure.empty()) {
+    SetTextColour(t.screen, colour::LightRed);
+    WriteLine(t.screen, failure);
+    SetNormalColours(t.screen);
+  }
+}
+
+void ShutDownSteps(Terminal& t) {
+  ReleaseScreen(t.screen);
+  CloseModemStream(t.serial);
+  ReleaseDialDirectory(t);
+
+  SetTextColour(t.screen, colour::LightCyan);
+  SetBackground(t.screen, colour::Blue);
+  SelectWindow(t.screen, StatusLine);
+  ClearWindow(t.screen);
+  std::string banner = "     Corvane v1.00 for ";
+  WriteText(t.screen, banner);
+  SetTextColour(t.screen, colour::White);
+  std::string board = std::string(BuiltInBoard::name) + " " + BuiltInBoard::number;
+  WriteText(t.screen, board);
+  ShowScreen(t, true);
+  // The host terminal's own screen comes back at exit; the banner is
+  // printed there so it stays, as it stayed on the PC's top row.
+  SetExitMessage(banner + board + "\n");
+
+  ClosePort(t.serial);
+}
+
+void StartUp(Terminal& t) {
+  InitialiseState(t);
+  StartUpSteps(t);
+  MainLoop(t);
+  ShutDownSteps(t);
+  ExitProgram(0);
+}
+
+}  // namespace corvane

@@ -1,0 +1,58 @@
+#include "dialer/dial_file.h"
+
+#include "core/config.h"
+#include "core/events.h"
+#include "core/terminal.h"
+#include "platform/dos_files.h"
+#include "platform/exit_chain.h"
+#include "screen/words.h"
+
+namespace corvane {
+namespace {
+constexpr std::string_view kDialDelimiters = "\r\n\f;.";
+// The file is read only as far as 15 entries; two header lines come first.
+constexpr int kLinesRead = 2 + kMaxDialEntries - 1;
+}  // namespace
+
+void ParseDialDirectory(const std::vector<std::string>& lines, DialDirectory& d) {
+  double delay = d.DialerDelay;
+  d = DialDirectory{};
+  d.DialerDelay = delay;
+  WordList w;
+  if (!lines.empty() && SplitWords(kDialDelimiters, lines[0], w) >= 2) d.initString = w[2];
+  if (lines.size() > 1 && SplitWords(kDialDelimiters, lines[1], w) == 2) d.dialPrefix = w[2];
+  d.entries[0] = DialEntry{BuiltInBoard::name, BuiltInBoard::number};
+  d.count = 1;
+  for (std::size_t i = 2; i < lines.size() && d.count < kMaxDialEntries; ++i) {
+    if (SplitWords(kDialDelimiters, lines[i], w) >= 2)
+      d.entries[static_cast<std::size_t>(d.count++)] = DialEntry{w[1], w[2]};
+  }
+  d.loaded = true;
+}
+
+void LoadDialDirectory(Terminal& t, std::string_view fileName) {
+  auto path = FindDosFile(fileName);
+  auto lines = path ? ReadFirstLines(*path, kLinesRead) : std::nullopt;
+  if (!lines) {
+    std::string first = " No " + std::string(fileName) + " found. ";
+    std::string second = " Program will not execute without dialer file ";
+    WriteLine(t.screen, first);
+    WriteLine(t.screen, second);
+    ShowScreen(t, true);
+    SetExitMessage(first + "\n" + second + "\n");
+    ExitProgram(1);
+  }
+  ParseDialDirectory(*lines, t.dial);
+  if (!t.dial.initString.empty() && !CarrierDetected(t.serial)) {
+    WriteModemStream(t.serial, t.dial.initString + "\r");
+    FlushModemStream(t.serial);
+  }
+}
+
+void ReleaseDialDirectory(Terminal& t) {
+  double delay = t.dial.DialerDelay;
+  t.dial = DialDirectory{};
+  t.dial.DialerDelay = delay;
+}
+
+}  // namespace corvane
