@@ -1,8 +1,10 @@
 #pragma once
 // One-line editor at the cursor and the reader of numbers typed on a line.
 
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace corvane {
 
@@ -15,5 +17,8 @@ std::string EditLine(Terminal& t);
 // Reads n reals typed on one line; false (values all 0) when fewer than n
 // words were typed or one of the first n is not a number.
 bool ReadNumbers(Terminal& t, std::span<double> values);
+// A whole word as a decimal real: optional sign, digits, decimal point,
+// exponent ("1.2x", "inf" and "0x10" are not numbers).
+std::optional<double> ParseDecimalReal(std::string_view word);
 
 }  // namespace corvane

@@ -1,0 +1,157 @@
+#include "screen/line_editor.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "core/events.h"
+#include "core/terminal.h"
+#include "screen/words.h"
+
+namespace corvane {
+namespace {
+
+constexpr int kBell = 7;
+constexpr int kBackspace = 8;
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+constexpr int kScanLeft = 75;
+constexpr int kScanRight = 77;
+// The rubout after ESC covers at most this many columns.
+constexpr int kMaxRubout = 34;
+
+// The delimiters between numbers typed on one line.
+constexpr std::string_view kNumberDelimiters = " ,:;\b\t\n\r";
+
+std::uint8_t Byte(char c) { return static_cast<std::uint8_t>(c); }
+
+// A decimal real: optional sign, digits with an optional decimal point
+// (at least one digit on either side), optional exponent with its own
+// optional sign and at least one digit. Anything else is not a number.
+bool IsDecimalReal(std::string_view w) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    std::size_t start = i;
+    while (i < w.size() && w[i] >= '0' && w[i] <= '9') ++i;
+    return i - start;
+  };
+  if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+  std::size_t mantissa = digits();
+  if (i < w.size() && w[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < w.size() && (w[i] == 'e' || w[i] == 'E')) {
+    ++i;
+    if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == w.size();
+}
+
+}  // namespace
+
+std::optional<double> ParseDecimalReal(std::string_view word) {
+  if (!IsDecimalReal(word)) return std::nullopt;
+  // from_chars takes no '+' and is independent of the host's locale.
+  std::string_view text = word;
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::string EditLine(Terminal& t) {
+  Screen& s = t.screen;
+  std::string text;
+  int k = ReadKey(t) & 0xFF;
+  const int start = CursorColumn(s);
+  const int row = CursorRow(s);
+
+  while (k != kEscape && k != kEnter) {
+    const int n = static_cast<int>(text.size());
+    const int end = start + n;
+    // The cursor only moves under the editor's own hand; should anything
+    // else have moved it, put it back inside the text.
+    int x = CursorColumn(s);
+    if (x < start || x > end || CursorRow(s) != row) {
+      x = std::clamp(x, start, end);
+      GoTo(s, x, row);
+    }
+    const int p = x - start;
+
+    if (k != 0) {
+      if (x == end) {
+        if (k == kBackspace) {
+          if (n > 0) {
+            text.pop_back();
+            WriteChar(s, kBackspace);
+            WriteChar(s, ' ');
+            WriteChar(s, kBackspace);
+          }
+        } else if (n >= static_cast<int>(kMaxTextLength) || end >= WindowWidth(s)) {
+          // The text is full, or the next character would take the row's
+          // last column, where the cursor would wrap off the field.
+          WriteChar(s, kBell);
+        } else {
+          text.push_back(static_cast<char>(k));
+          WriteGlyph(s, static_cast<std::uint8_t>(k));
+        }
+      } else if (k == kBackspace) {
+        if (x > start) {
+          WriteChar(s, kBackspace);
+          text.erase(static_cast<std::size_t>(p - 1), 1);
+          for (std::size_t i = static_cast<std::size_t>(p - 1); i < text.size(); ++i)
+            WriteGlyph(s, Byte(text[i]));
+          WriteChar(s, ' ');
+          GoTo(s, x - 1, row);
+        }
+      } else {
+        text[static_cast<std::size_t>(p)] = static_cast<char>(k);
+        WriteGlyph(s, static_cast<std::uint8_t>(k));
+      }
+    } else {
+      const int scanCode = ReadKey(t) & 0xFF;
+      if (scanCode == kScanLeft && x > start) {
+        GoTo(s, x - 1, row);
+      } else if (scanCode == kScanRight && x < end) {
+        WriteGlyph(s, Byte(text[static_cast<std::size_t>(p)]));
+      }
+    }
+    k = ReadKey(t) & 0xFF;
+  }
+
+  if (k == kEscape) {
+    const int n = static_cast<int>(text.size());
+    WriteChar(s, 13);
+    GoTo(s, start, row);
+    // Never into the row's last column: a blank there would wrap the
+    // cursor and, on a window's bottom row, scroll it.
+    const int blanks = std::min({n + 1, kMaxRubout, WindowWidth(s) - start});
+    for (int i = 0; i < blanks; ++i) WriteChar(s, ' ');
+    text.clear();
+  }
+  return text;
+}
+
+bool ReadNumbers(Terminal& t, std::span<double> values) {
+  std::fill(values.begin(), values.end(), 0.0);
+  const std::string line = EditLine(t);
+  WordList words;
+  SplitWords(kNumberDelimiters, line, words);
+  if (words.count < static_cast<int>(values.size())) return false;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    std::optional<double> value = ParseDecimalReal(words.words[i]);
+    if (!value) {
+      std::fill(values.begin(), values.end(), 0.0);
+      return false;
+    }
+    values[i] = *value;
+  }
+  return true;
+}
+
+}  // namespace corvane
