@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/main_loop.h"
+#include "platform/fake_console.h"
+#include "screen/windows.h"
+#include "support/test_terminal.h"
+
+namespace corvane {
+namespace {
+
+using testing::TestTerminal;
+
+struct LoopFixture : ::testing::Test {
+  TestTerminal tt;
+  void SetUp() override {
+    tt.OpenLine();
+    SelectWindow(tt.t.screen, TerminalWindow);
+    SetNormalColours(tt.t.screen);
+    ClearWindow(tt.t.screen);
+  }
+  // Passes until neither a byte nor a key is left.
+  void Drain() {
+    for (int i = 0; i < 100000; ++i) {
+      bool received = MainLoopPass(tt.t);
+      if (!received && tt.line.incoming.empty() && tt.t.serial.receive.Empty() &&
+          tt.console.codes.empty())
+        return;
+    }
+    FAIL() << "the loop did not settle";
+  }
+};
+
+TEST_F(LoopFixture, ReceivedTextIsShownInTheTerminalWindow) {
+  tt.line.Queue("Command [TL=00:00:00]\r\nline two");
+  Drain();
+  EXPECT_EQ(tt.Row(2).substr(0, 21), "Command [TL=00:00:00]");
+  EXPECT_EQ(tt.Row(3).substr(0, 8), "line two");
+}
+
+TEST_F(LoopFixture, StrippingMasksTheEighthBit) {
+  tt.t.core.ReceiveMask = 127;
+  tt.line.Queue(static_cast<std::uint8_t>(193));
+  Drain();
+  EXPECT_EQ(tt.Row(2)[0], 'A');
+}
+
+TEST_F(LoopFixture, EscWithAnsiOffIsShownAsAGlyph) {
+  tt.t.ansi.AnsiEnabled = false;
+  tt.line.Queue("\x1b[2J");
+  Drain();
+  EXPECT_EQ(tt.Row(2).substr(0, 4), "\x1b[2J");
+}
+
+TEST_F(LoopFixture, FormFeedClearsTheWindow) {
+  tt.line.Queue("junk\r\nmore\f");
+  Drain();
+  EXPECT_EQ(tt.Row(2), std::string(80, ' '));
+  EXPECT_EQ(tt.t.screen.model.cursorRow, 2);
+  EXPECT_EQ(tt.t.screen.model.cursorColumn, 1);
+}
+
+TEST_F(LoopFixture, TypedKeysGoOutUnchanged) {
+  tt.console.Type("a\r\b\x1b");
+  Drain();
+  EXPECT_EQ(tt.line.sent, "a\r\b\x1b");
+  EXPECT_EQ(tt.Row(2), std::string(80, ' '));  // no echo by default
+}
+
+TEST_F(LoopFixture, LocalEchoEnterGoesToColumnOneOfTheSameRow) {
+  tt.t.core.LocalEcho = true;
+  tt.console.Type("ab\r");
+  Drain();
+  EXPECT_EQ(tt.line.sent, "ab\r");
+  EXPECT_EQ(tt.Row(2).substr(0, 2), "ab");
+  EXPECT_EQ(tt.t.screen.model.cursorRow, 2);
+  EXPECT_EQ(tt.t.screen.model.cursorColumn, 1);
+}
+
+TEST_F(LoopFixture, ReceivedBytesComeBeforeKeys) {
+  tt.line.Queue("xyz");
+  tt.console.Type("k");
+  EXPECT_TRUE(MainLoopPass(tt.t));
+  EXPECT_TRUE(MainLoopPass(tt.t));
+  EXPECT_TRUE(MainLoopPass(tt.t));
+  EXPECT_EQ(tt.line.sent, "");  // the key waited
+  EXPECT_FALSE(MainLoopPass(tt.t));
+  EXPECT_EQ(tt.line.sent, "k");
+}
+
+TEST_F(LoopFixture, UnboundKeysDoNothingAndAltXEndsTheLoop) {
+  using namespace scan;
+  for (int key : {AltQ, F7, F9, Up, Down, Left, Right, Home, End, AltK, AltM, AltR})
+    tt.console.Extended(key);
+  Drain();
+  EXPECT_EQ(tt.line.sent, "");
+  EXPECT_TRUE(tt.t.core.TerminalRunning);
+  tt.console.Extended(AltX);
+  tt.line.Queue("late");
+  MainLoop(tt.t);  // returns once Alt-X is taken
+  EXPECT_FALSE(tt.t.core.TerminalRunning);
+}
+
+TEST_F(LoopFixture, AltCClearsInWhiteOnBlack) {
+  tt.t.screen.attribute = 0x1E;
+  tt.line.Queue("text");
+  Drain();
+  tt.console.Extended(scan::AltC);
+  Drain();
+  EXPECT_EQ(tt.Row(2), std::string(80, ' '));
+  EXPECT_EQ(tt.Attr(1, 2), 0x0F);
+}
+
+}  // namespace
+}  // namespace corvane
