@@ -51,6 +51,21 @@ bool IsDecimalReal(std::string_view w) {
   return i == w.size();
 }
 
+// Positions in the current window counted cell by cell, row after row
+// from 0, so that a text longer than the rest of its row can wrap onto the
+// next one like everything else written to the screen.
+struct Field {
+  Screen& s;
+  int width = WindowWidth(s);
+  int cells = WindowWidth(s) * WindowHeight(s);
+
+  int Cursor() const { return (CursorRow(s) - 1) * width + CursorColumn(s) - 1; }
+  void MoveTo(int position) { GoTo(s, position % width + 1, position / width + 1); }
+  // A character written at the window's last cell would scroll the window
+  // under the text; it stays free.
+  bool Holds(int position) const { return position < cells - 1; }
+};
+
 }  // namespace
 
 std::optional<double> ParseDecimalReal(std::string_view word) {
@@ -66,20 +81,20 @@ std::optional<double> ParseDecimalReal(std::string_view word) {
 
 std::string EditLine(Terminal& t) {
   Screen& s = t.screen;
+  Field field{s};
   std::string text;
   int k = ReadKey(t) & 0xFF;
-  const int start = CursorColumn(s);
-  const int row = CursorRow(s);
+  const int start = field.Cursor();
 
   while (k != kEscape && k != kEnter) {
     const int n = static_cast<int>(text.size());
     const int end = start + n;
     // The cursor only moves under the editor's own hand; should anything
     // else have moved it, put it back inside the text.
-    int x = CursorColumn(s);
-    if (x < start || x > end || CursorRow(s) != row) {
+    int x = field.Cursor();
+    if (x < start || x > end) {
       x = std::clamp(x, start, end);
-      GoTo(s, x, row);
+      field.MoveTo(x);
     }
     const int p = x - start;
 
@@ -88,35 +103,36 @@ std::string EditLine(Terminal& t) {
         if (k == kBackspace) {
           if (n > 0) {
             text.pop_back();
-            WriteChar(s, kBackspace);
-            WriteChar(s, ' ');
-            WriteChar(s, kBackspace);
+            field.MoveTo(end - 1);
+            WriteGlyph(s, ' ');
+            field.MoveTo(end - 1);
           }
-        } else if (n >= static_cast<int>(kMaxTextLength) || end >= WindowWidth(s)) {
-          // The text is full, or the next character would take the row's
-          // last column, where the cursor would wrap off the field.
+        } else if (n >= static_cast<int>(kMaxTextLength) || !field.Holds(end)) {
           WriteChar(s, kBell);
         } else {
+          // Control codes are characters here too; their glyphs keep the
+          // cursor in step with the text.
           text.push_back(static_cast<char>(k));
           WriteGlyph(s, static_cast<std::uint8_t>(k));
         }
       } else if (k == kBackspace) {
         if (x > start) {
-          WriteChar(s, kBackspace);
+          field.MoveTo(x - 1);
           text.erase(static_cast<std::size_t>(p - 1), 1);
           for (std::size_t i = static_cast<std::size_t>(p - 1); i < text.size(); ++i)
             WriteGlyph(s, Byte(text[i]));
-          WriteChar(s, ' ');
-          GoTo(s, x - 1, row);
+          WriteGlyph(s, ' ');
+          field.MoveTo(x - 1);
         }
       } else {
+        // Overwrite, not insert: the length stays.
         text[static_cast<std::size_t>(p)] = static_cast<char>(k);
         WriteGlyph(s, static_cast<std::uint8_t>(k));
       }
     } else {
       const int scanCode = ReadKey(t) & 0xFF;
       if (scanCode == kScanLeft && x > start) {
-        GoTo(s, x - 1, row);
+        field.MoveTo(x - 1);
       } else if (scanCode == kScanRight && x < end) {
         WriteGlyph(s, Byte(text[static_cast<std::size_t>(p)]));
       }
@@ -127,11 +143,10 @@ std::string EditLine(Terminal& t) {
   if (k == kEscape) {
     const int n = static_cast<int>(text.size());
     WriteChar(s, 13);
-    GoTo(s, start, row);
-    // Never into the row's last column: a blank there would wrap the
-    // cursor and, on a window's bottom row, scroll it.
-    const int blanks = std::min({n + 1, kMaxRubout, WindowWidth(s) - start});
-    for (int i = 0; i < blanks; ++i) WriteChar(s, ' ');
+    field.MoveTo(start);
+    int blanks = std::min(n + 1, kMaxRubout);
+    while (blanks > 0 && !field.Holds(start + blanks - 1)) --blanks;
+    for (int i = 0; i < blanks; ++i) WriteGlyph(s, ' ');
     text.clear();
   }
   return text;
