@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libvterm-dev
   clang libclang-rt-14-dev
-  lrzsz tmux
+  lrzsz tmux python3
 )
 
 missing=()

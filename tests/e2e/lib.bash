@@ -1,0 +1,50 @@
+# Helpers for the end-to-end tests: the real program in a tmux session.
+set -euo pipefail
+
+E2E_SESSION="corvane-e2e-$$"
+E2E_TMP=$(mktemp -d)
+export TMUX_TMPDIR="$E2E_TMP"
+
+e2e_cleanup() {
+  tmux kill-server 2>/dev/null || true
+  [ -n "${E2E_PEER_PID:-}" ] && kill "$E2E_PEER_PID" 2>/dev/null || true
+  [ -n "${E2E_SERVER_PID:-}" ] && kill "$E2E_SERVER_PID" 2>/dev/null || true
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen ---" >&2
+  tmux capture-pane -p -t "$E2E_SESSION" 2>/dev/null >&2 || true
+  exit 1
+}
+
+# Starts a command in an 80x25 tmux pane; its exit code lands in $E2E_TMP/exit.
+start_in_tmux() {
+  tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
+    "cd '$E2E_TMP/run' && TERM=xterm-256color $*; echo \$? > '$E2E_TMP/exit'; sleep 30"
+}
+
+screen_text() { tmux capture-pane -p -t "$E2E_SESSION"; }
+
+# wait_for TEXT SECONDS: until the screen shows TEXT.
+wait_for() {
+  local text=$1 limit=${2:-15} i
+  for ((i = 0; i < limit * 10; i++)); do
+    if screen_text | grep -qF -- "$text"; then return 0; fi
+    sleep 0.1
+  done
+  fail "the screen never showed: $text"
+}
+
+wait_for_exit() {
+  local limit=${1:-15} i
+  for ((i = 0; i < limit * 10; i++)); do
+    [ -s "$E2E_TMP/exit" ] && { cat "$E2E_TMP/exit"; return 0; }
+    sleep 0.1
+  done
+  fail "the program did not end"
+}
+
+keys() { tmux send-keys -t "$E2E_SESSION" "$@"; }
