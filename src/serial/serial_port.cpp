@@ -1,5 +1,6 @@
 #include "serial/serial_port.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -72,12 +73,15 @@ void ClosePort(SerialPort& p) {
 
 void PumpLine(SerialPort& p) {
   if (!p.open) return;
+  // Only as much is taken as the receive ring has room for: what does not
+  // fit stays in the device's own buffer (the kernel's, the socket's) and
+  // comes in order once the program reads, instead of being lost.
   std::array<std::uint8_t, 1024> chunk;
-  for (;;) {
-    std::size_t n = p.line->Read(chunk);
-    for (std::size_t i = 0; i < n; ++i)
-      if (!p.receive.Push(chunk[i])) ++p.dropped;
-    if (n < chunk.size()) break;
+  while (!p.receive.Full()) {
+    std::size_t room = std::min(chunk.size(), p.receive.capacity - p.receive.count);
+    std::size_t n = p.line->Read(std::span<std::uint8_t>(chunk.data(), room));
+    for (std::size_t i = 0; i < n; ++i) p.receive.Push(chunk[i]);
+    if (n < room) break;
   }
   while (!p.send.Empty()) {
     std::size_t run = p.send.ContiguousQueued();

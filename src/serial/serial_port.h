@@ -48,8 +48,6 @@ struct SerialPort {
   // reason ("/dev/ttyS0: No such file or directory"); empty when it opened.
   std::string openFailure;
   OpenResult lastOpen = OpenResult::BadPortNumber;
-  // Bytes that arrived while the receive ring was full.
-  std::uint64_t dropped = 0;
 };
 
 OpenResult OpenPort(SerialPort& p, int portNumber);
@@ -61,8 +59,8 @@ void SetLineFormat(SerialPort& p, int parityCode, int stopBits);
 int ParityCode(char letter);
 void ClosePort(SerialPort& p);
 
-// Moves what the device has into the receive ring (dropping what does not
-// fit) and what the send ring holds out to the device. Never blocks.
+// Moves what the device has into the receive ring, as far as it has room,
+// and what the send ring holds out to the device. Never blocks.
 void PumpLine(SerialPort& p);
 
 bool ReceiveByte(SerialPort& p, std::uint8_t& b);

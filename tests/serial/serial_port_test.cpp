@@ -53,16 +53,16 @@ TEST(SerialPort, ReceivesInOrderAndNothingWhenEmpty) {
   EXPECT_EQ(got, "abc");
 }
 
-TEST(SerialPort, The4097thByteIsLost) {
+TEST(SerialPort, AFullRingLeavesTheRestWaitingInTheDevice) {
   TestTerminal tt;
   tt.OpenLine();
-  for (int i = 0; i < 4097; ++i) tt.line.Queue(static_cast<std::uint8_t>(i % 251));
+  for (int i = 0; i < 5000; ++i) tt.line.Queue(static_cast<std::uint8_t>(i % 251));
   PumpLine(tt.t.serial);
   EXPECT_EQ(tt.t.serial.receive.count, 4096u);
-  EXPECT_EQ(tt.t.serial.dropped, 1u);
+  EXPECT_EQ(tt.line.incoming.size(), 5000u - 4096u);  // not taken, not lost
   std::uint8_t b;
-  for (int i = 0; i < 4096; ++i) {
-    ASSERT_TRUE(ReceiveByte(tt.t.serial, b));
+  for (int i = 0; i < 5000; ++i) {
+    ASSERT_TRUE(ReceiveByte(tt.t.serial, b)) << "at " << i;
     ASSERT_EQ(b, i % 251) << "at " << i;
   }
   EXPECT_FALSE(ReceiveByte(tt.t.serial, b));
