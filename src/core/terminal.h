@@ -4,7 +4,9 @@
 
 #include "ansi/ansi_state.h"
 #include "core/core_state.h"
+#include "core/input_line.h"
 #include "dialer/dial_directory.h"
+#include "macros/trade_settings.h"
 #include "platform/host.h"
 #include "screen/screen.h"
 #include "serial/serial_port.h"
@@ -20,6 +22,8 @@ struct Terminal {
   CoreState core;
   AnsiState ansi;
   DialDirectory dial;
+  InputLineState input;
+  TradeSettings trade;
 
   // When the console last drew, for the draw throttle.
   std::int64_t lastShowMs = -1000;
