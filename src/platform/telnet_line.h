@@ -1,0 +1,90 @@
+#pragma once
+// The line as a telnet connection, the way today's players reach the game.
+// Carrier means connected; dropping DTR hangs up, as it made the modem do.
+//
+// Negotiation: BINARY both ways, TTYPE (answered "ANSI"), NAWS (80x24) are
+// offered at once; the server's ECHO and SGA are accepted; everything else
+// is refused. Until the server agrees to BINARY the stream is NVT text: a
+// NUL after a received CR is dropped and a sent CR gets its NUL.
+
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/line.h"
+
+struct telnet_t;
+union telnet_event_t;
+
+namespace corvane {
+
+constexpr int kTelnetDefaultPort = 23;
+constexpr int kTelnetConnectTimeoutMs = 10'000;
+
+// Splits "HOST", "HOST:PORT", "[v6]" or "[v6]:PORT" (a bare IPv6 address
+// with no brackets is all host). False for an empty host, a port that is
+// not a number in 1..65535, or a malformed bracket.
+bool ParseTelnetTarget(std::string_view target, std::string& host, int& port);
+
+class TelnetLine : public Line {
+ public:
+  // Takes "HOST[:PORT]"; a target ParseTelnetTarget refuses makes Open
+  // fail with a message saying so.
+  explicit TelnetLine(std::string_view target);
+  ~TelnetLine() override;
+  TelnetLine(const TelnetLine&) = delete;
+  TelnetLine& operator=(const TelnetLine&) = delete;
+
+  // Connects within kTelnetConnectTimeoutMs; the system's reason on
+  // failure ("Connection refused").
+  std::string Open() override;
+  // Async-signal-safe: a last try to send what is queued, then close().
+  void Close() override;
+  bool IsOpen() const override { return open_; }
+
+  std::size_t Read(std::span<std::uint8_t> into) override;
+  std::size_t Write(std::span<const std::uint8_t> bytes) override;
+
+  bool Carrier() override { return socket_.load() >= 0; }
+  void SetDtr(bool on) override;
+  void SetSpeed(unsigned) override {}
+  void SetFormat(const LineFormat&) override {}
+
+  // -1 once the connection is gone.
+  int ReadFd() const override { return socket_.load(); }
+  bool WantsWritable() const override;
+  std::string Describe() const override;
+
+  // Why the connection ended ("" while connected or after a plain end).
+  const std::string& DropReason() const { return dropReason_; }
+
+ private:
+  static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
+  void HandleEvent(const telnet_event_t& event);
+  void TakeData(const char* bytes, std::size_t size);
+  std::size_t TakePending(std::span<std::uint8_t> into);
+  void SendData(std::span<const std::uint8_t> bytes);
+  void FlushOutgoing();
+  void HangUp(int error);
+
+  std::string host_;
+  int port_ = kTelnetDefaultPort;
+  bool valid_ = false;
+
+  std::atomic<int> socket_{-1};
+  bool open_ = false;
+  telnet_t* telnet_ = nullptr;
+
+  std::vector<std::uint8_t> incoming_;  // decoded data not yet read
+  std::size_t incomingPos_ = 0;
+  std::vector<std::uint8_t> outgoing_;  // wire bytes the socket did not take
+  std::size_t outgoingPos_ = 0;
+
+  bool remoteBinary_ = false;  // the server sends 8-bit data
+  bool localBinary_ = false;   // we may send 8-bit data
+  bool lastWasCr_ = false;     // NVT: the previous data byte was a CR
+  std::string dropReason_;
+};
+
+}  // namespace corvane
