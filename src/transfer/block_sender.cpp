@@ -1,0 +1,153 @@
+#include "transfer/block_sender.h"
+
+#include <algorithm>
+
+#include "core/terminal.h"
+#include "screen/screen.h"
+#include "serial/serial_port.h"
+#include "transfer/crc16.h"
+#include "transfer/transfer_file.h"
+#include "transfer/transfer_line.h"
+#include "transfer/transfer_result.h"
+
+namespace corvane::transfer {
+namespace {
+
+constexpr unsigned kAnswerWait = 20;
+constexpr unsigned kEotWait = 10;
+constexpr int kMaxEots = 4;
+constexpr int kMaxRetries = 10;
+
+}  // namespace
+
+ReceiverStart WaitForReceiver(Terminal& t, unsigned seconds) {
+  Deadline d = StartDeadline(*t.host.clock, seconds);
+  for (;;) {
+    std::uint8_t b = 0;
+    Got g = ReceiveBefore(t, d, b);
+    if (g == Got::Escape) return ReceiverStart::Escape;
+    if (g == Got::TimedOut) return ReceiverStart::TimedOut;
+    if (b == WantCrc) return ReceiverStart::Crc;
+    if (b == NAK) return ReceiverStart::Checksum;
+  }
+}
+
+Answer WaitForAnswer(Terminal& t, unsigned seconds) {
+  Deadline d = StartDeadline(*t.host.clock, seconds);
+  bool lastWasCan = false;
+  for (;;) {
+    std::uint8_t b = 0;
+    Got g = ReceiveBefore(t, d, b);
+    if (g == Got::Escape) return Answer::Escape;
+    if (g == Got::TimedOut) return Answer::TimedOut;
+    if (b == ACK) return Answer::Ack;
+    if (b == NAK) return Answer::Nak;
+    if (b == CAN && lastWasCan) return Answer::Cancelled;
+    lastWasCan = b == CAN;
+  }
+}
+
+std::vector<std::uint8_t> BuildBlock(std::uint8_t number, std::span<const std::uint8_t> data,
+                                     Mode mode) {
+  std::vector<std::uint8_t> out;
+  out.reserve(data.size() + 5);
+  out.push_back(data.size() > 128 ? STX : SOH);
+  out.push_back(number);
+  out.push_back(static_cast<std::uint8_t>(255 - number));
+  out.insert(out.end(), data.begin(), data.end());
+  if (mode == Mode::Crc) {
+    std::uint16_t crc = Crc16Of(data);
+    out.push_back(static_cast<std::uint8_t>(crc >> 8));
+    out.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+  } else {
+    out.push_back(ChecksumOf(data));
+  }
+  return out;
+}
+
+int SendBlocks(Terminal& t, TransferFile& file, Mode mode, std::size_t blockLength,
+               TransferCounters& c) {
+  Screen& s = t.screen;
+  std::vector<std::uint8_t> data(blockLength);
+  std::vector<std::uint8_t> packet;
+  bool lastBlock = false;
+
+  // Reads the next block of the file; false after a read error.
+  auto prepare = [&]() -> bool {
+    c.consecutive = 0;
+    c.bytes += blockLength;
+    std::size_t n = file.Read(data);
+    if (file.ReadFailed()) return false;
+    if (n < blockLength) {
+      std::fill(data.begin() + static_cast<std::ptrdiff_t>(n), data.end(), CtrlZ);
+      lastBlock = true;
+    }
+    ++c.block;
+    packet = BuildBlock(static_cast<std::uint8_t>(c.block & 0xFF), data, mode);
+    return true;
+  };
+  // Answers that were late for an earlier block must not count for this one.
+  auto send = [&] {
+    DropStaleInput(t);
+    SendBytes(t, packet);
+  };
+
+  if (!prepare()) {
+    SendCancel(t);
+    return result::ReadError;
+  }
+  send();
+  for (;;) {
+    Answer a = WaitForAnswer(t, kAnswerWait);
+    if (a == Answer::Escape || a == Answer::Cancelled) return result::Cancelled;
+    if (a == Answer::TimedOut) {
+      ++c.errors;
+      ++c.consecutive;
+      if (c.consecutive > kMaxRetries) {
+        SendCancel(t);
+        return result::HeaderTimeout;
+      }
+      a = Answer::Nak;
+    }
+    ShowCounters(s, c.block + 1, c);
+    if (a == Answer::Nak) {
+      ++c.errors;
+      ++c.consecutive;
+      if (c.consecutive > kMaxRetries) {
+        SendCancel(t);
+        return result::NakedBlocks;
+      }
+      send();
+      continue;
+    }
+    if (lastBlock) break;
+    if (!prepare()) {
+      SendCancel(t);
+      return result::ReadError;
+    }
+    send();
+  }
+
+  for (int sent = 0; sent < kMaxEots;) {
+    SendOne(t, EOT);
+    ++sent;
+    WriteEndOfFileText(s, "EOT");
+    Deadline d = StartDeadline(*t.host.clock, kEotWait);
+    for (;;) {
+      std::uint8_t b = 0;
+      Got g = ReceiveBefore(t, d, b, /*watchEscape=*/false);
+      if (g != Got::Byte || b == NAK) break;
+      if (b == ACK) {
+        WriteEndOfFileText(s, "EOT confirmed.");
+        return result::Success;
+      }
+      if (b == CAN) {
+        WriteEndOfFileText(s, "EOT cancelled.");
+        return result::Success;
+      }
+    }
+  }
+  return result::Success;
+}
+
+}  // namespace corvane::transfer

@@ -1,0 +1,155 @@
+#include <string>
+
+#include "core/terminal.h"
+#include "screen/line_editor.h"
+#include "screen/screen.h"
+#include "transfer/file_search.h"
+#include "transfer/transfer_file.h"
+#include "transfer/transfer_line.h"
+#include "transfer/transfer_result.h"
+#include "transfer/transfer_status.h"
+#include "transfer/transfer_window.h"
+#include "transfer/transfers.h"
+#include "transfer/xmodem_receive.h"
+#include "transfer/xmodem_send.h"
+#include "transfer/ymodem_receive.h"
+#include "transfer/ymodem_send.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::size_t kShortestName = 3;
+constexpr std::size_t kNameColumns = 20;
+
+std::string Trimmed(std::string text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  std::size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+enum class Purpose { Receive, Send };
+
+// Asks until a file opens; an answer of two characters or fewer gives up.
+bool AskFileName(Terminal& t, Purpose purpose, TransferFile& file, std::string& name) {
+  Screen& s = t.screen;
+  for (;;) {
+    WriteLine(s, " Enter a filename ");
+    name = Trimmed(EditLine(t));
+    if (name.size() < kShortestName) return false;
+    bool opened = purpose == Purpose::Receive ? file.Create(name, /*followLinks=*/true)
+                                              : file.OpenForReading(name);
+    if (opened) return true;
+    WriteLine(s, "");
+    WriteLine(s, " Bad File Entered.  Please Try Again ");
+  }
+}
+
+// Asks until the pattern finds files; two characters or fewer give up.
+bool AskPattern(Terminal& t, FileSearch& search) {
+  Screen& s = t.screen;
+  for (;;) {
+    WriteLine(s, "  Enter filename. ");
+    WriteLine(s, " *wildcards accepted* ");
+    std::string pattern = Trimmed(EditLine(t));
+    if (pattern.size() < kShortestName) return false;
+    search = StartFileSearch(pattern);
+    switch (search.error) {
+      case SearchError::None:
+        return true;
+      case SearchError::PathNotFound:
+        WriteLine(s, " Bad Directory Entered.  Please Try Again ");
+        break;
+      case SearchError::NoFiles:
+        WriteLine(s, " No Files Found.  Please Try Again ");
+        break;
+      case SearchError::Other:
+        WriteLine(s, " Bad Entry, try again. Dos Error = " + std::to_string(search.systemError));
+        break;
+    }
+  }
+}
+
+void ShowReceiveHeading(Screen& s, std::string_view title, std::string_view name) {
+  ClearWindow(s);
+  WriteTitle(s, title);
+  if (!name.empty()) WriteAt(s, 1, status_row::File, "Dload File: " + std::string(name.substr(0, kNameColumns)));
+}
+
+// A receive that claimed success must also have reached the disk whole.
+int AfterClosing(TransferFile& file, int code) {
+  bool written = file.Close();
+  if (!written && TransferSucceeded(code)) return result::WriteError;
+  return code;
+}
+
+}  // namespace
+
+void XmodemReceive(Terminal& t) {
+  Screen& s = t.screen;
+  CursorPosition cursor = OpenTransferWindow(t);
+  TransferFile file;
+  std::string name;
+  if (!AskFileName(t, Purpose::Receive, file, name)) {
+    FinishTransfer(t, result::NoFilename, TransferKind::Receive, cursor, file);
+    return;
+  }
+  ShowReceiveHeading(s, "    ---- XMODEM DOWNLOAD ----     ", name);
+  TransferCounters c;
+  int code = AfterClosing(file, ReceiveXmodem(t, file, c));
+  if (code == result::Success) ShowRate(s, c.bytes, c.startSecond, transfer::SecondOfDay(t));
+  FinishTransfer(t, code, TransferKind::Receive, cursor, file);
+}
+
+void XmodemSend(Terminal& t, unsigned lineSpeed) {
+  Screen& s = t.screen;
+  CursorPosition cursor = OpenTransferWindow(t);
+  TransferFile file;
+  std::string name;
+  if (!AskFileName(t, Purpose::Send, file, name)) {
+    FinishTransfer(t, result::NoFilename, TransferKind::XmodemSend, cursor, file);
+    return;
+  }
+  ClearWindow(s);
+  WriteTitle(s, "     ---- XMODEM UPLOAD ----      ");
+  WriteAt(s, 1, status_row::File, "Uload File: " + name.substr(0, kNameColumns));
+  TransferCounters c;
+  int code = SendXmodem(t, file, lineSpeed, c);
+  if (code == result::Success) ShowRate(s, c.bytes, c.startSecond, transfer::SecondOfDay(t));
+  FinishTransfer(t, code, TransferKind::XmodemSend, cursor, file);
+}
+
+void YmodemReceive(Terminal& t, bool batch) {
+  Screen& s = t.screen;
+  CursorPosition cursor = OpenTransferWindow(t);
+  TransferFile file;
+  std::string name;
+  if (!batch && !AskFileName(t, Purpose::Receive, file, name)) {
+    FinishTransfer(t, result::NoFilename, TransferKind::Receive, cursor, file);
+    return;
+  }
+  ShowReceiveHeading(s, "    ---- YMODEM DOWNLOAD ----     ", name);
+  TransferCounters c;
+  int code = AfterClosing(file, ReceiveYmodem(t, batch, file, c));
+  if (code == result::Success) ShowRate(s, c.bytes, c.startSecond, transfer::SecondOfDay(t));
+  FinishTransfer(t, code, TransferKind::Receive, cursor, file);
+}
+
+void YmodemSend(Terminal& t, unsigned lineSpeed, bool batch) {
+  Screen& s = t.screen;
+  CursorPosition cursor = OpenTransferWindow(t);
+  ClearWindow(s);
+  TransferFile file;
+  int code = result::NoFilename;
+  if (batch) {
+    FileSearch search;
+    if (AskPattern(t, search)) code = SendYmodemBatch(t, search, lineSpeed);
+  } else {
+    std::string name;
+    if (AskFileName(t, Purpose::Send, file, name))
+      code = SendYmodemSingle(t, file, name, lineSpeed);
+  }
+  FinishTransfer(t, code, TransferKind::YmodemSend, cursor, file);
+}
+
+}  // namespace corvane

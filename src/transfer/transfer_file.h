@@ -1,0 +1,61 @@
+#pragma once
+// The file a transfer reads or writes: a plain POSIX descriptor with its
+// own buffer, closed on every path out. Also the rule by which a file name
+// that arrived from the other side becomes a local name.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane {
+
+class TransferFile {
+ public:
+  TransferFile() = default;
+  ~TransferFile();
+  TransferFile(const TransferFile&) = delete;
+  TransferFile& operator=(const TransferFile&) = delete;
+
+  // Creates or empties a regular file for writing. followLinks false:
+  // refuses a name that is a symbolic link (names chosen by the peer).
+  // Never blocks on a device or FIFO: those are refused.
+  bool Create(const std::string& path, bool followLinks);
+  // Opens an existing regular file for reading.
+  bool OpenForReading(const std::string& path);
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // Size of the file opened for reading.
+  std::uint64_t Size() const { return size_; }
+
+  // Buffered; false once a write to the disk failed.
+  bool Write(std::span<const std::uint8_t> bytes);
+  // Fills `into` as far as the file goes; returns the count (short only at
+  // the end of the file or after a read error, see ReadFailed).
+  std::size_t Read(std::span<std::uint8_t> into);
+  bool ReadFailed() const { return readFailed_; }
+
+  // Writes what is buffered and closes; false when the data did not all
+  // reach the disk. Safe to call when closed.
+  bool Close();
+
+ private:
+  bool Flush();
+
+  int fd_ = -1;
+  bool writing_ = false;
+  bool writeFailed_ = false;
+  bool readFailed_ = false;
+  std::uint64_t size_ = 0;
+  std::vector<std::uint8_t> buffer_;
+};
+
+// The local name for a name received in a batch header: the directory
+// part (after the last "/" or "\", and a drive "X:") is dropped; names that
+// are empty, "." or "..", that hold control characters or that are longer
+// than a file name may be give nothing.
+std::optional<std::string> PlainReceivedName(std::string_view raw);
+
+}  // namespace corvane

@@ -1,0 +1,145 @@
+#include "transfer/transfer_line.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/events.h"
+#include "core/terminal.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "serial/serial_port.h"
+
+namespace corvane::transfer {
+namespace {
+
+constexpr int kRedrawLagMs = 20;
+constexpr int kPurgeLimitMs = 5000;
+
+// Milliseconds until the next whole second of the day begins (at least 1),
+// so that a deadline is tested right after it can have passed.
+int MsToNextSecond(Clock& clock) {
+  double s = clock.SecondsOfDay();
+  double frac = s - std::floor(s);
+  int ms = static_cast<int>((1.0 - frac) * 1000.0) + 1;
+  return std::clamp(ms, 1, 1001);
+}
+
+}  // namespace
+
+void WaitForInput(Terminal& t, int maxMs, bool withKeyboard) {
+  // Drawing is throttled: a transfer updates its counters every block, and
+  // the console need not follow each one.
+  ShowScreen(t);
+  if (t.host.console != nullptr && t.screen.model.version != t.shownVersion)
+    maxMs = std::min(maxMs, kRedrawLagMs);
+  std::array<WaitSource, 3> sources;
+  std::size_t n = 0;
+  if (t.serial.open && t.serial.line != nullptr) {
+    int fd = t.serial.line->ReadFd();
+    if (fd >= 0) {
+      sources[n++] = WaitSource{fd, false};
+      if (!t.serial.send.Empty() || t.serial.line->WantsWritable())
+        sources[n++] = WaitSource{fd, true};
+    }
+  }
+  if (withKeyboard && t.host.console != nullptr && t.host.console->ReadFd() >= 0)
+    sources[n++] = WaitSource{t.host.console->ReadFd(), false};
+  t.host.clock->Wait(std::span<const WaitSource>(sources.data(), n), std::max(maxMs, 1));
+  PumpLine(t.serial);
+}
+
+bool EscapePressed(Terminal& t) {
+  bool escape = false;
+  while (KeyWaiting(t)) {
+    int code = t.host.console->ReadCode();
+    if (code == Esc) escape = true;
+    if (code == 0 && KeyWaiting(t)) t.host.console->ReadCode();  // scan code
+  }
+  return escape;
+}
+
+Got TimedReceive(Terminal& t, unsigned seconds, std::uint8_t& b, bool watchEscape) {
+  b = 0;
+  if (ReceiveByte(t.serial, b)) return Got::Byte;
+  return ReceiveBefore(t, StartDeadline(*t.host.clock, seconds), b, watchEscape);
+}
+
+Got ReceiveBefore(Terminal& t, Deadline d, std::uint8_t& b, bool watchEscape) {
+  Clock& clock = *t.host.clock;
+  for (;;) {
+    if (ReceiveByte(t.serial, b)) return Got::Byte;
+    // Keys are always taken, so a waiting key cannot keep the wait awake.
+    if (EscapePressed(t) && watchEscape) return Got::Escape;
+    if (DeadlinePassed(clock, d)) return Got::TimedOut;
+    WaitForInput(t, MsToNextSecond(clock));
+  }
+}
+
+Got WaitForArrival(Terminal& t, unsigned seconds, bool watchEscape) {
+  if (!ReceiveRingEmpty(t.serial)) return Got::Byte;
+  Clock& clock = *t.host.clock;
+  Deadline d = StartDeadline(clock, seconds);
+  for (;;) {
+    if (!ReceiveRingEmpty(t.serial)) return Got::Byte;
+    if (EscapePressed(t) && watchEscape) return Got::Escape;
+    if (DeadlinePassed(clock, d)) return Got::TimedOut;
+    WaitForInput(t, MsToNextSecond(clock));
+  }
+}
+
+void SendBytes(Terminal& t, std::span<const std::uint8_t> bytes) {
+  SerialPort& p = t.serial;
+  if (!p.open) return;
+  for (std::uint8_t b : bytes) {
+    while (p.send.Full()) {
+      PumpLine(p);
+      if (!p.send.Full() || !p.open) break;
+      WaitSource out{p.line->ReadFd(), true};
+      t.host.clock->Wait(std::span<const WaitSource>(&out, out.fd >= 0 ? 1 : 0), 10);
+    }
+    if (!p.open) return;
+    p.send.Push(b);
+  }
+  PumpLine(p);
+}
+
+void SendOne(Terminal& t, std::uint8_t b) { SendByte(t.serial, b); }
+
+void SendCancel(Terminal& t) {
+  static constexpr std::array<std::uint8_t, 4> kCancel = {CAN, CAN, CAN, CAN};
+  SendBytes(t, kCancel);
+}
+
+void PurgeLine(Terminal& t, int quietMs) {
+  Clock& clock = *t.host.clock;
+  std::int64_t start = clock.NowMs();
+  std::int64_t quietSince = start;
+  FlushReceiveRing(t.serial);
+  for (;;) {
+    PumpLine(t.serial);
+    std::int64_t now = clock.NowMs();
+    if (!t.serial.receive.Empty()) {
+      FlushReceiveRing(t.serial);
+      quietSince = now;
+    } else if (now - quietSince >= quietMs) {
+      return;
+    }
+    if (now - start >= kPurgeLimitMs) {
+      FlushReceiveRing(t.serial);
+      return;
+    }
+    WaitForInput(t, static_cast<int>(quietMs - (now - quietSince)), false);
+  }
+}
+
+void DropStaleInput(Terminal& t) {
+  PumpLine(t.serial);
+  FlushReceiveRing(t.serial);
+}
+
+long SecondOfDay(Terminal& t) {
+  return static_cast<long>(std::floor(t.host.clock->SecondsOfDay())) % 86400;
+}
+
+}  // namespace corvane::transfer

@@ -1,0 +1,66 @@
+#pragma once
+// How a transfer talks to the line: timed reads of the receive ring with
+// the whole-second deadline rule, ESC from the keyboard, block sends and
+// the purge that lets a confused line fall quiet. Every wait blocks in the
+// clock (poll on the line and the keyboard); nothing spins.
+
+#include <cstdint>
+#include <span>
+
+#include "serial/serial_port.h"
+
+namespace corvane {
+struct Terminal;
+}
+
+namespace corvane::transfer {
+
+constexpr std::uint8_t SOH = 1;
+constexpr std::uint8_t STX = 2;
+constexpr std::uint8_t EOT = 4;
+constexpr std::uint8_t ACK = 6;
+constexpr std::uint8_t NAK = 21;
+constexpr std::uint8_t CAN = 24;
+constexpr std::uint8_t CtrlZ = 26;
+constexpr std::uint8_t WantCrc = 'C';
+constexpr std::uint8_t Esc = 27;
+
+enum class Got { Byte, TimedOut, Escape };
+
+// Takes every waiting key; true when one of them was ESC. Other keys are
+// dropped so that a typed key cannot keep the keyboard ready forever.
+bool EscapePressed(Terminal& t);
+
+// Waits for one received byte for `seconds`: the wait ends between
+// seconds + 1 and seconds + 2 seconds after the call.
+Got TimedReceive(Terminal& t, unsigned seconds, std::uint8_t& b,
+                 bool watchEscape = true);
+
+// Waits for one received byte until the deadline has passed.
+Got ReceiveBefore(Terminal& t, Deadline d, std::uint8_t& b, bool watchEscape = true);
+
+// Waits until something is in the receive ring, without taking it.
+Got WaitForArrival(Terminal& t, unsigned seconds, bool watchEscape);
+
+// Queues bytes on the line in runs, waiting only while the send ring is
+// full.
+void SendBytes(Terminal& t, std::span<const std::uint8_t> bytes);
+void SendOne(Terminal& t, std::uint8_t b);
+void SendCancel(Terminal& t);  // four CAN
+
+// Empties the receive ring, then keeps discarding until the line has been
+// quiet for quietMs (at most a few seconds in all), so that the rest of a
+// damaged block is not read as the next answer.
+void PurgeLine(Terminal& t, int quietMs);
+
+// Drops what arrived so far (the ring and the device's buffer).
+void DropStaleInput(Terminal& t);
+
+// The whole second of the day, 0..86399.
+long SecondOfDay(Terminal& t);
+
+// Blocks until the line (or the keyboard, when the caller reads keys) has
+// something, or maxMs passes.
+void WaitForInput(Terminal& t, int maxMs, bool withKeyboard = true);
+
+}  // namespace corvane::transfer

@@ -1,0 +1,81 @@
+#include "transfer/transfer_menus.h"
+
+#include <array>
+#include <string_view>
+
+#include "core/terminal.h"
+#include "screen/boxes.h"
+#include "screen/menu.h"
+#include "screen/screen.h"
+#include "screen/windows.h"
+#include "transfer/transfers.h"
+
+namespace corvane {
+namespace {
+
+constexpr int kTitleColumn = 5, kTitleRow = 5;
+constexpr int kMenuColumn = 20, kMenuRow = 10;
+
+// Draws the menu and returns the item chosen (0: ESC), the screen put
+// back as it was.
+int ChooseProtocol(Terminal& t, std::string_view title,
+                   const std::array<std::string_view, 4>& items, CursorPosition& cursor) {
+  Screen& s = t.screen;
+  cursor = SaveScreen(s);
+  SetWindow(s, 1, 1, kScreenColumns, kScreenRows);
+  SetTextColour(s, colour::LightMagenta);
+  SetBackground(s, colour::Blue);
+  AllowMenuEscape(s);
+  UseSingleLineBoxes(s);
+  TitleBox(s, kTitleColumn, kTitleRow, title);
+  MenuList menu;
+  for (std::string_view item : items) menu.Add(std::string(item));
+  ComputeShortcutLengths(menu);
+  int choice = ChooseFromMenu(t, kMenuColumn, kMenuRow, menu);
+  RestoreScreen(s);
+  return choice;
+}
+
+void PutBack(Terminal& t, CursorPosition cursor) {
+  Screen& s = t.screen;
+  SetNormalColours(s);
+  SelectWindow(s, TerminalWindow);
+  GoTo(s, cursor.column, cursor.row);
+}
+
+}  // namespace
+
+void DownloadMenu(Terminal& t) {
+  static constexpr std::array<std::string_view, 4> kItems = {
+      "a) XModem Crc ", "b) 1K XModem", "c) YModem", "d) YModem Batch"};
+  CursorPosition cursor;
+  int choice = ChooseProtocol(t, " Choose One", kItems, cursor);
+  PutBack(t, cursor);
+  switch (choice) {
+    case 1: XmodemReceive(t); break;
+    case 2:
+    case 3: YmodemReceive(t, false); break;
+    case 4: YmodemReceive(t, true); break;
+    default: break;
+  }
+  PutBack(t, cursor);
+}
+
+void UploadMenu(Terminal& t) {
+  static constexpr std::array<std::string_view, 4> kItems = {
+      "a) XModem Crc", "b) 1K-Xmodem", "c) YModem ", "d) YModem Batch"};
+  CursorPosition cursor;
+  int choice = ChooseProtocol(t, " Choose One ", kItems, cursor);
+  PutBack(t, cursor);
+  unsigned speed = t.core.LineSpeed;
+  switch (choice) {
+    case 1: XmodemSend(t, speed); break;
+    case 2:
+    case 3: YmodemSend(t, speed, false); break;
+    case 4: YmodemSend(t, speed, true); break;
+    default: break;
+  }
+  PutBack(t, cursor);
+}
+
+}  // namespace corvane

@@ -1,0 +1,87 @@
+#include "transfer/transfer_window.h"
+
+#include "core/events.h"
+#include "core/terminal.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/speaker.h"
+#include "screen/boxes.h"
+#include "screen/screen.h"
+#include "transfer/transfer_file.h"
+#include "transfer/transfer_line.h"
+#include "transfer/transfer_status.h"
+
+namespace corvane {
+namespace {
+
+constexpr int kFrameColumn = 40, kFrameRow = 4, kFrameWidth = 36, kFrameHeight = 12;
+constexpr int kTuneCycles = 30;
+constexpr int kToneMs = 100;
+constexpr int kRestMs = 200;
+constexpr int kLongRestMs = 2000;
+
+// Waits ms milliseconds or until a key is waiting.
+void RestUnlessKey(Terminal& t, int ms) {
+  Clock& clock = *t.host.clock;
+  std::int64_t end = clock.NowMs() + ms;
+  for (;;) {
+    if (KeyWaiting(t)) return;
+    std::int64_t left = end - clock.NowMs();
+    if (left <= 0) return;
+    transfer::WaitForInput(t, static_cast<int>(left));
+  }
+}
+
+void Beep(Terminal& t, int hz) {
+  if (t.host.speaker != nullptr) t.host.speaker->Tone(hz, kToneMs);
+}
+
+}  // namespace
+
+CursorPosition OpenTransferWindow(Terminal& t) {
+  Screen& s = t.screen;
+  CursorPosition cursor = SaveScreen(s);
+  SetWindow(s, 1, 1, kScreenColumns, kScreenRows);
+  SetTextColour(s, colour::LightGrey);
+  SetBackground(s, colour::Blue);
+  DrawBox(s, kFrameColumn, kFrameRow, kFrameWidth, kFrameHeight);
+  SetTextColour(s, colour::White);
+  BlankArea(s, kFrameColumn, kFrameRow, kFrameWidth - 1, kFrameHeight - 1);
+  SelectTransferArea(s);
+  return cursor;
+}
+
+void CloseTransferWindow(Terminal& t, CursorPosition cursor) {
+  Screen& s = t.screen;
+  SetNormalColours(s);
+  RestoreScreen(s);
+  SelectWindow(s, TerminalWindow);
+  GoTo(s, cursor.column, cursor.row);
+}
+
+void PlayEndTune(Terminal& t) {
+  // A key ends the cycles; an extended key is read in two halves, one
+  // cycle apart, as the keyboard delivers it.
+  for (int cycle = 1; cycle <= kTuneCycles; ++cycle) {
+    Beep(t, 440);
+    RestUnlessKey(t, kRestMs);
+    Beep(t, 660);
+    RestUnlessKey(t, kRestMs);
+    Beep(t, 440);
+    RestUnlessKey(t, kRestMs);
+    if (cycle % 4 == 3) RestUnlessKey(t, kLongRestMs);
+    if (t.host.speaker != nullptr) t.host.speaker->EndTune();
+    if (KeyWaiting(t) && t.host.console->ReadCode() != 0) return;
+  }
+}
+
+void FinishTransfer(Terminal& t, int code, TransferKind kind, CursorPosition cursor,
+                    TransferFile& file) {
+  ShowResultMessage(t.screen, code, kind);
+  file.Close();
+  ShowScreen(t, true);
+  PlayEndTune(t);
+  CloseTransferWindow(t, cursor);
+}
+
+}  // namespace corvane
