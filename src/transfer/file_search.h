@@ -1,7 +1,8 @@
 #pragma once
 // The batch sender's directory search: a DOS-style pattern ("*.TXT",
-// "DATA?.BIN", "/home/me/out/*.*") expanded to a full path, matched without
-// regard to case against the names of its directory.
+// "DATA?.BIN", "C:\OUT\*.*") expanded to a full path, matched without
+// regard to case against the names of its directory (the DOS pattern rules
+// of platform/dos_pattern.h).
 
 #include <optional>
 #include <string>
@@ -9,10 +10,6 @@
 #include <vector>
 
 namespace corvane {
-
-// "*" any run of characters, "?" any one; letters match either case.
-// "*.*" matches every name, and "NAME.*" also a NAME without extension.
-bool MatchesDosPattern(std::string_view pattern, std::string_view name);
 
 enum class SearchError { None, PathNotFound, NoFiles, Other };
 
