@@ -57,7 +57,7 @@ void RubOut(Screen& s, std::string& line) {
   if (scrolled) {
     DrawLineTail(s, line);
   } else {
-    GoTo(s, static_cast<int>(line.size()) + 1, 1);
+    GoTo(s, static_cast<int>(line.size()) + 2, 1);  // after the removed character
     WriteChar(s, kBackspace);
     WriteChar(s, ' ');
     WriteChar(s, kBackspace);
