@@ -26,5 +26,16 @@ test: build
 bench: build
 	@bash bench/run.sh $(BUILD)
 
+# Fuzzes the receive path for FUZZ_SECONDS in its own clang build.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCORVANE_FUZZ=ON -DCORVANE_TESTS=OFF \
+		-DCORVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_receive
+	@mkdir -p $(FUZZ_BUILD)/corpus
+	@$(FUZZ_BUILD)/fuzz_receive -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+		-dict=fuzz/ansi.dict -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus fuzz/seeds
+
 clean:
 	rm -rf $(BUILD)
