@@ -102,6 +102,14 @@ TEST_F(AnsiTest, SilenceAfterEscShowsItsGlyphAfterTheTimedWait) {
   EXPECT_LE(waited, 12'500);
 }
 
+TEST_F(AnsiTest, KeysTypedDuringTheWaitStayForTheLoop) {
+  tt.console.Type("k");
+  tt.line.Queue(Esc("[1;3"));
+  EXPECT_TRUE(MainLoopPass(tt.t));  // the ESC, then the silence inside the sequence
+  EXPECT_EQ(tt.console.codes.size(), 1u);
+  EXPECT_EQ(tt.line.sent, "");
+}
+
 TEST_F(AnsiTest, TimedReceiveTakesAByteThatArrivesLate) {
   int reads = 0;
   tt.line.beforeRead = [&] {
