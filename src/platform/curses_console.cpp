@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <climits>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -94,10 +96,36 @@ bool PrepareUnicodeLocale() {
   return false;
 }
 
+// xterm sends Alt-x as "x with the eighth bit" unless told to send ESC x
+// (its metaSendsEscape), and this program is driven by Alt keys. The
+// user's own setting is saved first and put back when the terminal is
+// given back. Written straight to the terminal, as curses has no word for
+// it; between two refreshes curses holds nothing unsent that this could
+// split. The descriptor it went to, -1 while the setting is the user's.
+std::atomic<int> g_altSendsEscapeFd{-1};
+constexpr std::string_view kAltSendsEscapeOn = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view kAltSendsEscapeRestore = "\x1b[?1036r";
+
+void WriteTerminal(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool IsXterm(const char* termType) {
+  const char* type = termType != nullptr ? termType : std::getenv("TERM");
+  return type != nullptr && std::strncmp(type, "xterm", 5) == 0;
+}
+
 void ReleaseTerminal(screen* s) {
   screen* expected = s;
   if (g_holder.compare_exchange_strong(expected, nullptr)) {
     set_term(s);
+    int fd = g_altSendsEscapeFd.exchange(-1);
+    if (fd >= 0) WriteTerminal(fd, kAltSendsEscapeRestore);
     endwin();
   }
 }
@@ -106,7 +134,7 @@ constexpr std::string_view kNoticeStart = "Corvane needs a terminal of at least 
 
 // Splits text into lines of at most width characters at blanks.
 std::vector<std::string> WrapWords(std::string_view text, int width) {
-  std::vector<std::string> lines;
+  std::vector<std::string> wrapped;
   std::string line;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -115,20 +143,20 @@ std::vector<std::string> WrapWords(std::string_view text, int width) {
     std::string_view word = text.substr(at, end - at);
     at = end + 1;
     while (static_cast<int>(word.size()) > width) {  // a word wider than the terminal
-      if (!line.empty()) lines.push_back(std::move(line));
+      if (!line.empty()) wrapped.push_back(std::move(line));
       line.clear();
-      lines.emplace_back(word.substr(0, static_cast<std::size_t>(width)));
+      wrapped.emplace_back(word.substr(0, static_cast<std::size_t>(width)));
       word.remove_prefix(static_cast<std::size_t>(width));
     }
     if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
-      lines.push_back(std::move(line));
+      wrapped.push_back(std::move(line));
       line.clear();
     }
     if (!line.empty()) line.push_back(' ');
     line.append(word);
   }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
+  if (!line.empty()) wrapped.push_back(std::move(line));
+  return wrapped;
 }
 
 }  // namespace
@@ -282,13 +310,14 @@ std::unique_ptr<CursesConsole> CursesConsole::OpenOn(int inFd, int outFd, const 
   noecho();
   nonl();
   keypad(stdscr, FALSE);
-  meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
   c->SetUpColours();
+  c->xterm_ = IsXterm(termType);
+  c->TakeAltKeys();
   InstallWinchHandler();
-  ::clear();
+  wclear(stdscr);
   c->FollowSize();
   return c;
 }
@@ -301,6 +330,12 @@ CursesConsole::~CursesConsole() {
   }
   if (in_ != nullptr) std::fclose(in_);
   if (out_ != nullptr) std::fclose(out_);
+}
+
+void CursesConsole::TakeAltKeys() {
+  if (!xterm_) return;
+  int none = -1;
+  if (g_altSendsEscapeFd.compare_exchange_strong(none, outFd_)) WriteTerminal(outFd_, kAltSendsEscapeOn);
 }
 
 bool CursesConsole::Holding() const { return screen_ != nullptr && g_holder.load() == screen_; }
@@ -367,16 +402,16 @@ void CursesConsole::DrawCell(int index, const Cell& cell) {
 }
 
 void CursesConsole::DrawNotice() {
-  ::werase(stdscr);
+  werase(stdscr);
   std::string text(kNoticeStart);
   text += std::to_string(COLS) + "x" + std::to_string(LINES);
   int width = std::max(COLS, 1);
-  std::vector<std::string> lines = WrapWords(text, width);
-  int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+  std::vector<std::string> notice = WrapWords(text, width);
+  int top = std::max(0, (LINES - static_cast<int>(notice.size())) / 2);
   wattrset(stdscr, A_NORMAL);
-  for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {
-    int left = std::max(0, (width - static_cast<int>(lines[i].size())) / 2);
-    mvwaddnstr(stdscr, top + static_cast<int>(i), left, lines[i].c_str(), width - left);
+  for (std::size_t i = 0; i < notice.size() && top + static_cast<int>(i) < LINES; ++i) {
+    int left = std::max(0, (width - static_cast<int>(notice[i].size())) / 2);
+    mvwaddnstr(stdscr, top + static_cast<int>(i), left, notice[i].c_str(), width - left);
   }
   curs_set(0);
   wrefresh(stdscr);
@@ -438,10 +473,11 @@ void CursesConsole::Resume() {
   screen* expected = nullptr;
   if (!g_holder.compare_exchange_strong(expected, screen_)) return;
   set_term(screen_);
+  TakeAltKeys();
   // The program that ran meanwhile drew over everything: start afresh.
   drawn_.valid = false;
   noticeShown_ = false;
-  ::wclear(stdscr);
+  wclear(stdscr);
   FollowSize();
   if (last_) {
     Draw(*last_);

@@ -100,6 +100,7 @@ class CursesConsole final : public Console {
   CursesConsole() = default;
   bool Holding() const;
   void SetUpColours();
+  void TakeAltKeys();
   void ReadInput();
   bool WaitForInput(int timeoutMs);
   void SettlePendingKey();
@@ -119,6 +120,7 @@ class CursesConsole final : public Console {
   std::optional<ScreenModel> last_;
   ColourSupport colours_ = ColourSupport::kNone;
   bool unicode_ = true;
+  bool xterm_ = false;
   bool tooSmall_ = false;
   bool noticeShown_ = false;
 };

@@ -239,6 +239,8 @@ TEST(CursesConsole, DrawsReadsKeysAndGivesTheTerminalBack) {
   EXPECT_NE(first.find("Hello"), std::string::npos);
   EXPECT_NE(first.find("\u2502\u263A"), std::string::npos);
   EXPECT_NE(first.find("41m"), std::string::npos);  // red is ANSI 1
+  // xterm is asked to send Alt-x as ESC x.
+  EXPECT_NE(first.find("\x1b[?1036h"), std::string::npos);
 
   // A second showing sends only what changed.
   Write(model, 1, 3, "World");
@@ -271,7 +273,9 @@ TEST(CursesConsole, DrawsReadsKeysAndGivesTheTerminalBack) {
   console->Suspend();
   console->Suspend();
   RestoreHostTerminal();
-  EXPECT_NE(pty.Take().find("\x1b[?1049l"), std::string::npos);
+  std::string suspended = pty.Take();
+  EXPECT_NE(suspended.find("\x1b[?1049l"), std::string::npos);
+  EXPECT_NE(suspended.find("\x1b[?1036r"), std::string::npos);  // the user's Alt setting back
   EXPECT_EQ(console->ReadFd(), -1);
   console->Resume();
   std::string resumed = pty.Take();
