@@ -3,6 +3,7 @@
 // of each subsystem. A test builds a fresh Terminal; nothing is global.
 
 #include "ansi/ansi_state.h"
+#include "capture/capture_state.h"
 #include "core/core_state.h"
 #include "core/input_line.h"
 #include "dialer/dial_directory.h"
@@ -10,6 +11,7 @@
 #include "platform/host.h"
 #include "screen/screen.h"
 #include "serial/serial_port.h"
+#include "shell/shell_state.h"
 
 namespace corvane {
 
@@ -21,6 +23,8 @@ struct Terminal {
   Screen screen;
   CoreState core;
   AnsiState ansi;
+  CaptureState capture;
+  ShellState shell;
   DialDirectory dial;
   InputLineState input;
   TradeSettings trade;

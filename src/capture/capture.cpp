@@ -1,0 +1,246 @@
+#include "capture/capture.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "capture/file_prompt.h"
+#include "capture/text_upload.h"
+#include "core/events.h"
+#include "core/terminal.h"
+#include "platform/exit_chain.h"
+#include "screen/screen.h"
+#include "screen/windows.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::uint8_t kXon = 17;
+constexpr std::uint8_t kXoff = 19;
+constexpr int kMessageMs = 2000;
+constexpr int kMessageColumn = 10;
+constexpr int kMessageRow = 9;
+
+struct CaptureTexts {
+  std::string_view open;
+  std::string_view closed;
+};
+// The blank lines around a message are as wide as the message.
+constexpr std::array<CaptureTexts, 2> kTexts{{
+    {"  <<< Buffer Open >>>  ", "<<< Buffer Closed >>>"},
+    {"  <<< Buffer 2 Open >>>  ", "<<< Buffer 2 Closed >>>"},
+}};
+
+constexpr std::string_view kNameForDiskFile = " Name for Disk Buffer File?";
+constexpr std::string_view kNameForFile = " Name for Buffer File?";
+constexpr std::string_view kInvalidName = " Invalid Filename.  New Name for Buffer File?";
+
+const CaptureTexts& TextsOf(int fileNumber) { return kTexts[fileNumber == 2 ? 1 : 0]; }
+
+// Rows 9 to 11 from column 10 of the current window: blanks, the message,
+// blanks; two seconds; then the screen as it was.
+void ShowCaptureMessage(Terminal& t, std::string_view text, int foreground, int background) {
+  Screen& s = t.screen;
+  const CursorPosition cursor = SaveScreen(s);
+  SetTextColour(s, foreground);
+  SetBackground(s, background);
+  const std::string blanks(text.size(), ' ');
+  GoTo(s, kMessageColumn, kMessageRow);
+  WriteText(s, blanks);
+  GoTo(s, kMessageColumn, kMessageRow + 1);
+  WriteText(s, text);
+  GoTo(s, kMessageColumn, kMessageRow + 2);
+  WriteText(s, blanks);
+  Pause(t, kMessageMs);
+  SetNormalColours(s);
+  RestoreScreen(s);
+  GoTo(s, cursor.column, cursor.row);
+}
+
+std::span<const std::uint8_t> Pending(const CaptureBuffer& b) {
+  return std::span<const std::uint8_t>(b.data.data(), b.count);
+}
+
+bool AnyAttached(const CaptureState& c) {
+  return c.files[0].attached || c.files[1].attached;
+}
+
+// What the exit chain does for the capture files however the program
+// ends: the bytes still held reach their files. It must not end the
+// program itself; a failure becomes the message printed at the end.
+void WriteCapturesAtExit(void* context) {
+  auto& captures = *static_cast<CaptureState*>(context);
+  for (CaptureBuffer& b : captures.files) {
+    if (!b.attached) continue;
+    std::optional<std::string> error;
+    if (b.count > 0) error = b.file.WriteAll(Pending(b));
+    if (!error) b.count = 0;
+    std::optional<std::string> closeError = b.file.Close();
+    if (!error) error = closeError;
+    b.attached = false;
+    b.capturing = false;
+    if (error) SetExitMessage("Corvane: run-time error: " + *error + "\n");
+  }
+}
+
+void FollowAttachments(CaptureState& c) {
+  if (AnyAttached(c)) {
+    c.exitHook.Take(WriteCapturesAtExit, &c);
+  } else {
+    c.exitHook.Release();
+  }
+}
+
+// A write that failed on a file already open stops the program. The
+// failed file is let go first so the exit chain does not try it again;
+// the other file's bytes are still written by the chain.
+[[noreturn]] void WriteFailed(CaptureState& c, CaptureBuffer& b, const std::string& error) {
+  (void)b.file.Close();
+  b.attached = false;
+  b.capturing = false;
+  FollowAttachments(c);
+  RunTimeError(error);
+}
+
+void WriteOrFail(CaptureState& c, CaptureBuffer& b) {
+  if (b.count == 0) return;
+  if (std::optional<std::string> error = b.file.WriteAll(Pending(b))) WriteFailed(c, b, *error);
+  b.count = 0;
+}
+
+void CloseOrFail(CaptureState& c, CaptureBuffer& b) {
+  std::optional<std::string> error = b.file.Close();
+  b.attached = false;
+  FollowAttachments(c);
+  if (error) RunTimeError(*error);
+}
+
+void ProvideStorage(CaptureBuffer& b) {
+  if (b.data.size() != kCaptureBufferSize) {
+    b.data.assign(kCaptureBufferSize, 0);
+    b.count = 0;
+  }
+}
+
+}  // namespace
+
+CaptureBuffer& CaptureFile(Terminal& t, int fileNumber) {
+  return t.capture.files[fileNumber == 2 ? 1 : 0];
+}
+
+void InitCaptures(Terminal& t) {
+  for (CaptureBuffer& b : t.capture.files) ProvideStorage(b);
+}
+
+void CaptureCharacter(Terminal& t, int fileNumber, std::uint8_t b) {
+  CaptureBuffer& buffer = CaptureFile(t, fileNumber);
+  ProvideStorage(buffer);
+  if (buffer.count >= kCaptureBufferSize) {
+    CloseCapture(t, fileNumber);
+    return;
+  }
+  buffer.data[buffer.count++] = b;
+  if (buffer.attached && buffer.count >= kCaptureBlockSize) WriteOrFail(t.capture, buffer);
+}
+
+void CaptureReceivedByte(Terminal& t, std::uint8_t b) {
+  if (t.capture.files[0].capturing) CaptureCharacter(t, 1, b);
+}
+
+void CaptureShownByte(Terminal& t, std::uint8_t b) {
+  if (t.capture.files[1].capturing) CaptureCharacter(t, 2, b);
+}
+
+void OpenCapture(Terminal& t, int fileNumber, std::string_view presetName) {
+  CaptureBuffer& b = CaptureFile(t, fileNumber);
+  if (b.count < kCaptureBufferSize) {
+    b.capturing = true;
+    ShowCaptureMessage(t, TextsOf(fileNumber).open, colour::White, colour::Red);
+  } else {
+    b.capturing = false;
+  }
+  if (b.attached) return;
+
+  Screen& s = t.screen;
+  const CursorPosition cursor = SaveScreen(s);
+  ClearWindow(s);
+  WriteLine(s, "");
+  std::string name(presetName);
+  if (name.empty()) name = AskForName(t, kNameForDiskFile);
+  b.attached = OpenAsNamed(t, name, kInvalidName, [&](const std::string& hostName) {
+    return !b.file.Create(hostName);
+  });
+  FollowAttachments(t.capture);
+  RestoreScreen(s);
+  GoTo(s, cursor.column, cursor.row);
+}
+
+void CloseCapture(Terminal& t, int fileNumber) {
+  CaptureFile(t, fileNumber).capturing = false;
+  ShowCaptureMessage(t, TextsOf(fileNumber).closed, colour::Yellow, colour::Blue);
+}
+
+void SaveCapture(Terminal& t, int fileNumber) {
+  CaptureBuffer& b = CaptureFile(t, fileNumber);
+  b.capturing = false;
+  Screen& s = t.screen;
+  const CursorPosition cursor = SaveScreen(s);
+  ClearWindow(s);
+
+  if (b.attached) {
+    if (b.count > 0) {
+      // The remote system is asked to hold on while the disk is written.
+      SendByte(t.serial, kXoff);
+      WriteOrFail(t.capture, b);
+      SendByte(t.serial, kXon);
+    }
+    b.count = 0;
+    CloseOrFail(t.capture, b);
+  } else {
+    WriteLine(s, "");
+    RawFile file;
+    std::string name = AskForName(t, kNameForFile);
+    bool created = OpenAsNamed(t, name, kInvalidName, [&](const std::string& hostName) {
+      return !file.Create(hostName);
+    });
+    if (created) {
+      if (b.count > 0) {
+        if (std::optional<std::string> error = file.WriteAll(Pending(b))) RunTimeError(*error);
+        b.count = 0;
+      }
+      if (std::optional<std::string> error = file.Close()) RunTimeError(*error);
+    }
+  }
+  RestoreScreen(s);
+  GoTo(s, cursor.column, cursor.row);
+}
+
+void PrepareCapturesForShell(Terminal& t) {
+  for (CaptureBuffer& b : t.capture.files) {
+    if (!b.attached) continue;
+    WriteOrFail(t.capture, b);
+    std::vector<std::uint8_t>().swap(b.data);
+  }
+}
+
+void ShutdownCaptures(Terminal& t) {
+  EndTextUpload(t);
+  for (CaptureBuffer& b : t.capture.files) {
+    if (b.attached) {
+      WriteOrFail(t.capture, b);
+      CloseOrFail(t.capture, b);
+    }
+    b.capturing = false;
+    b.count = 0;
+  }
+  t.capture.exitHook.Release();
+}
+
+void InstallCaptureHooks(Terminal& t) {
+  for (CaptureBuffer& b : t.capture.files) b.capturing = false;
+  t.capture.upload.active = false;
+  t.core.receiveHooks.push_back(CaptureReceivedByte);
+  t.core.idleHooks.push_back(UploadIdlePass);
+}
+
+}  // namespace corvane

@@ -1,0 +1,102 @@
+#include "capture/text_upload.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "capture/file_prompt.h"
+#include "core/events.h"
+#include "core/terminal.h"
+#include "platform/exit_chain.h"
+#include "screen/screen.h"
+#include "screen/windows.h"
+
+namespace corvane {
+namespace {
+
+constexpr int kCtrlZ = 26;
+constexpr std::uint8_t kXoff = 19;
+constexpr int kXoffPauseMs = 5000;
+
+constexpr std::string_view kUploadName = " Name of Text Upload File?";
+constexpr std::string_view kInvalidUploadName = " Invalid Filename.  New Name for Upload File?";
+
+// Only a file that can be read as text is taken: a directory opens on this
+// host but gives nothing.
+std::FILE* OpenForUpload(const std::string& name) {
+  std::FILE* f = std::fopen(name.c_str(), "rbe");
+  if (f == nullptr) return nullptr;
+  struct stat st {};
+  if (::fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    return nullptr;
+  }
+  return f;
+}
+
+}  // namespace
+
+bool UploadActive(const Terminal& t) { return t.capture.upload.active; }
+
+void EndTextUpload(Terminal& t) {
+  t.capture.upload.active = false;
+  t.capture.upload.file.reset();
+}
+
+void StartTextUpload(Terminal& t) {
+  Screen& s = t.screen;
+  const CursorPosition cursor = SaveScreen(s);
+  SetPromptColours(s);
+  ClearWindow(s);
+  WriteLine(s, "");
+  std::string name = AskForName(t, kUploadName);
+  std::FILE* opened = nullptr;
+  std::string openedName;
+  bool ok = OpenAsNamed(t, name, kInvalidUploadName, [&](const std::string& hostName) {
+    opened = OpenForUpload(hostName);
+    openedName = hostName;
+    return opened != nullptr;
+  });
+  if (ok) {
+    UploadState& u = t.capture.upload;
+    u.file.reset(opened);
+    u.name = openedName;
+    u.active = true;
+  }
+  SetNormalColours(s);
+  RestoreScreen(s);
+  GoTo(s, cursor.column, cursor.row);
+}
+
+void SendUploadCharacter(Terminal& t) {
+  UploadState& u = t.capture.upload;
+  if (!u.active || !u.file) {
+    EndTextUpload(t);
+    return;
+  }
+  int c = std::fgetc(u.file.get());
+  if (c == EOF && std::ferror(u.file.get())) {
+    std::string error = u.name + ": " + std::strerror(errno);
+    EndTextUpload(t);
+    RunTimeError(error);
+  }
+  if (c == EOF || c == kCtrlZ) {
+    EndTextUpload(t);
+    return;
+  }
+  const char ch = static_cast<char>(c);
+  WriteModemStream(t.serial, std::string_view(&ch, 1));
+  FlushModemStream(t.serial);
+}
+
+void UploadIdlePass(Terminal& t) {
+  if (t.capture.upload.active) SendUploadCharacter(t);
+}
+
+void PauseOnUploadXoff(Terminal& t, std::uint8_t received) {
+  if (received == kXoff && t.capture.upload.active) Pause(t, kXoffPauseMs);
+}
+
+}  // namespace corvane
