@@ -30,10 +30,10 @@ void WaitOut(Clock& clock, int ms) {
 }
 
 std::unique_ptr<PulseSpeaker> PulseSpeaker::Connect(Clock& clock) {
-  pa_sample_spec spec{};
-  spec.format = PA_SAMPLE_S16LE;
-  spec.rate = kSpeakerSampleRate;
-  spec.channels = 1;
+  pa_sample_spec sampleFormat{};
+  sampleFormat.format = PA_SAMPLE_S16LE;
+  sampleFormat.rate = kSpeakerSampleRate;
+  sampleFormat.channels = 1;
   pa_buffer_attr buffer{};
   buffer.maxlength = static_cast<std::uint32_t>(-1);
   buffer.tlength = static_cast<std::uint32_t>(kSpeakerSampleRate * 2 * kBufferMs / 1000);
@@ -42,7 +42,7 @@ std::unique_ptr<PulseSpeaker> PulseSpeaker::Connect(Clock& clock) {
   buffer.fragsize = static_cast<std::uint32_t>(-1);
   int error = 0;
   pa_simple* stream = pa_simple_new(nullptr, "Corvane", PA_STREAM_PLAYBACK, nullptr, "speaker",
-                                    &spec, nullptr, &buffer, &error);
+                                    &sampleFormat, nullptr, &buffer, &error);
   if (stream == nullptr) return nullptr;
   return std::unique_ptr<PulseSpeaker>(new PulseSpeaker(clock, stream));
 }
