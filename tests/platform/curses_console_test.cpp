@@ -227,7 +227,7 @@ TEST(CursesConsole, DrawsReadsKeysAndGivesTheTerminalBack) {
   auto console = CursesConsole::OpenOn(pty.slave(), pty.slave(), "xterm", error);
   ASSERT_NE(console, nullptr) << error;
   EXPECT_EQ(console->colours(), ColourSupport::kEight);  // xterm: 8 colours
-  EXPECT_EQ(console->ReadFd() >= 0, true);
+  EXPECT_GE(console->ReadFd(), 0);
 
   ScreenModel model;
   Write(model, 1, 1, "Hello");
