@@ -7,6 +7,7 @@
 #include "core/core_state.h"
 #include "core/input_line.h"
 #include "dialer/dial_directory.h"
+#include "macros/macro_state.h"
 #include "macros/trade_settings.h"
 #include "platform/host.h"
 #include "screen/screen.h"
@@ -28,6 +29,7 @@ struct Terminal {
   DialDirectory dial;
   InputLineState input;
   TradeSettings trade;
+  MacroState macros;
 
   // When the console last drew, for the draw throttle.
   std::int64_t lastShowMs = -1000;

@@ -1,0 +1,108 @@
+#include "macros/wait_for_line.h"
+
+#include <array>
+#include <cstdint>
+
+#include "ansi/interpreter.h"
+#include "core/events.h"
+#include "core/terminal.h"
+#include "platform/speaker.h"
+#include "screen/screen.h"
+#include "serial/serial_port.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kFormFeed = 12;
+constexpr std::uint8_t kEsc = 27;
+constexpr std::uint8_t kFirstPrintable = 32;
+
+// Stores c as character position + 1 of this call and cuts the buffer
+// there. A long run of word-less lines can fill the buffer: then its
+// oldest character goes, so the newest text (the prompt being waited for)
+// always fits and nothing is written past the last place.
+void Store(std::string& line, std::size_t& position, char c) {
+  if (position >= kLineBufferSize) {
+    line.erase(0, 1);
+    position = kLineBufferSize - 1;
+  }
+  line.resize(position);
+  line.push_back(c);
+  ++position;
+}
+
+// The receiver's duties for one byte: capture, ANSI or the screen.
+void ShowReceived(Terminal& t, std::uint8_t c) {
+  // Capture file 1 sees every byte, the ESC of a sequence included; the
+  // capture files watch the line through the receive hooks.
+  for (const auto& hook : t.core.receiveHooks) hook(t, c);
+  if (c == kEsc && t.ansi.AnsiEnabled) {
+    InterpretEscape(t);
+  } else {
+    // CAPTURE FILE 2 CALL SITE: capture file 2 takes exactly what is
+    // shown here (no escape sequence while ANSI is on). Until the capture
+    // files provide their per-byte hook it records nothing.
+    WriteChar(t.screen, c);
+  }
+  if (c == kFormFeed) ClearWindow(t.screen);
+}
+
+// A key typed while a macro waits: plain keys go to the game unchanged and
+// unseen, Alt-Q stops the macro, other extended keys are dropped.
+void HandleKey(Terminal& t, bool& macroRunning) {
+  int code = ReadKey(t);
+  if (code != 0) {
+    SendByte(t.serial, static_cast<std::uint8_t>(code));
+    return;
+  }
+  if (ReadKey(t) == kAltQScanCode) macroRunning = false;
+}
+
+}  // namespace
+
+int WaitForLine(Terminal& t, std::string_view delimiters, std::string& line,
+                std::string terminators, WordList& words, bool& macroRunning) {
+  int count = 0;
+  std::size_t position = 0;
+  while (macroRunning && count <= 0) {
+    std::uint8_t c;
+    if (ReceiveByte(t.serial, c)) {
+      ShowReceived(t, c);
+      if (c >= kFirstPrintable) Store(line, position, static_cast<char>(c));
+      bool ends = c == kLineFeed || line.size() >= kHandOverLength ||
+                  terminators.find(static_cast<char>(c)) != std::string::npos;
+      if (ends) {
+        count = SplitWords(delimiters, line, words);
+        if (count > 0) {
+          position = 0;
+          line.clear();
+        }
+      }
+      ShowScreen(t);  // throttled while text streams in
+    } else if (KeyWaiting(t)) {
+      HandleKey(t, macroRunning);
+    } else {
+      // Nothing to do: block until the line or the keyboard has something.
+      IdleWait(t, kIdleWaitMs);
+    }
+  }
+  return count;
+}
+
+void AlertTune(Terminal& t) {
+  Speaker* speaker = t.host.speaker;
+  if (speaker == nullptr) return;
+  constexpr std::array<int, 3> kNotes = {440, 660, 440};
+  constexpr int kToneMs = 100;
+  constexpr int kRestMs = 200;
+  for (int round = 0; round < 3; ++round) {
+    for (int hz : kNotes) {
+      speaker->Tone(hz, kToneMs);
+      speaker->Tone(0, kRestMs);
+    }
+  }
+  speaker->EndTune();
+}
+
+}  // namespace corvane

@@ -1,0 +1,42 @@
+#pragma once
+// The prompt-wait engine every game macro waits with, and the attention
+// tune the macros play when the game refuses or catches the player.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "screen/words.h"
+
+namespace corvane {
+
+struct Terminal;
+
+// The caller's line buffer never holds more than this many characters.
+constexpr std::size_t kLineBufferSize = 255;
+// A line without a line feed or terminator is handed over at this length.
+constexpr std::size_t kHandOverLength = 80;
+// Scan code of Alt-Q, the key that stops every macro.
+constexpr int kAltQScanCode = 16;
+// How long the engine blocks in one idle wait when neither a byte nor a
+// key is there (the wait ends early as soon as either arrives).
+constexpr int kIdleWaitMs = 50;
+
+// The delimiters of the trade macro's waits: blank, tab, LF, CR.
+constexpr std::string_view kPromptDelimiters = " \t\n\r";
+
+// Waits for the next received line that has words and returns their
+// number (1..20), or 0 as soon as macroRunning is clear. While waiting it
+// does the receiver's duties: capture, ANSI, the screen; typed plain keys
+// are sent to the game, Alt-Q clears macroRunning, every other extended
+// key is dropped. A line ends at line feed, at any of the terminators
+// (stored first when printable) or at 80 characters; a line of nothing but
+// delimiters is kept and later text is appended to it.
+int WaitForLine(Terminal& t, std::string_view delimiters, std::string& line,
+                std::string terminators, WordList& words, bool& macroRunning);
+
+// Three times over: 440 Hz, 660 Hz, 440 Hz, each 100 ms and followed by
+// 200 ms of silence. Blocks while it plays.
+void AlertTune(Terminal& t);
+
+}  // namespace corvane
