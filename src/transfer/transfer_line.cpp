@@ -21,7 +21,7 @@ constexpr int kPurgeLimitMs = 5000;
 int MsToNextSecond(Clock& clock) {
   double s = clock.SecondsOfDay();
   double frac = s - std::floor(s);
-  int ms = static_cast<int>((1.0 - frac) * 1000.0) + 1;
+  int ms = static_cast<int>(std::ceil((1.0 - frac) * 1000.0));
   return std::clamp(ms, 1, 1001);
 }
 
