@@ -1,0 +1,112 @@
+// However the program ends, a capture file holds every byte its buffer
+// was given, once; a write that fails ends the program with the file's
+// name and the reason.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "capture/capture.h"
+#include "capture_fixture.h"
+#include "core/events.h"
+#include "core/terminal.h"
+#include "platform/exit_chain.h"
+
+namespace corvane {
+namespace {
+
+using testing::Bytes;
+using testing::CaptureFixture;
+
+struct CaptureExit : CaptureFixture {
+  // The dying copy is a fork: it works in this fixture's directory.
+  CaptureExit() { t.ansi.AnsiEnabled = false; }
+  void Attach(int fileNumber, const std::string& name) {
+    answers = {name + "\r"};
+    OpenCapture(t, fileNumber);
+    ASSERT_TRUE(CaptureFile(t, fileNumber).attached);
+  }
+};
+
+TEST_F(CaptureExit, TerminationSignalWritesWhatTheBufferHolds) {
+  const std::string sent = Bytes(20000, 5);  // one block on disk, the rest in memory
+  EXPECT_EXIT(
+      {
+        InstallTerminationHandlers();
+        Attach(1, "SIG.TXT");
+        Receive(sent);
+        std::raise(SIGTERM);
+        Pause(t, 100);  // the signal is acted on in the next wait
+      },
+      ::testing::ExitedWithCode(128 + SIGTERM), "");
+  EXPECT_EQ(dir.Read("SIG.TXT"), sent);
+}
+
+TEST_F(CaptureExit, RunTimeErrorElsewhereStillWritesBothFiles) {
+  EXPECT_EXIT(
+      {
+        Attach(1, "ONE.TXT");
+        Attach(2, "TWO.TXT");
+        Receive("for file one");
+        for (char c : std::string("for file two")) CaptureShownByte(t, static_cast<std::uint8_t>(c));
+        RunTimeError("something else failed");
+      },
+      ::testing::ExitedWithCode(2), "something else failed");
+  EXPECT_EQ(dir.Read("ONE.TXT"), "for file one");
+  EXPECT_EQ(dir.Read("TWO.TXT"), "for file two");
+}
+
+TEST_F(CaptureExit, NothingIsWrittenTwice) {
+  EXPECT_EXIT(
+      {
+        Attach(1, "SAVED.TXT");
+        Receive("saved once");
+        SaveCapture(t, 1);
+        Attach(1, "SHUT.TXT");
+        Receive("shut once");
+        ShutdownCaptures(t);
+        ExitProgram(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(dir.Read("SAVED.TXT"), "saved once");
+  EXPECT_EQ(dir.Read("SHUT.TXT"), "shut once");
+}
+
+TEST_F(CaptureExit, FullDiskEndsTheProgramAndTheOtherFileIsStillWritten) {
+  ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+  EXPECT_EXIT(
+      {
+        Attach(2, "TWO.TXT");
+        for (char c : std::string("kept")) CaptureShownByte(t, static_cast<std::uint8_t>(c));
+        Attach(1, "/dev/full");
+        Receive(Bytes(12000));
+      },
+      ::testing::ExitedWithCode(2), "run-time error: /dev/full: No space left on device");
+  EXPECT_EQ(dir.Read("TWO.TXT"), "kept");
+}
+
+TEST_F(CaptureExit, FileRemovedWhileCapturingEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        Attach(1, "GONE.TXT");
+        std::filesystem::remove("GONE.TXT");
+        Receive(Bytes(12000));
+      },
+      ::testing::ExitedWithCode(2), "GONE.TXT: the file was removed");
+}
+
+TEST_F(CaptureExit, SaveToAFullDiskEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        answers = {"\r"};
+        OpenCapture(t, 1);
+        Receive("nowhere to go");
+        answers = {"/dev/full\r"};
+        SaveCapture(t, 1);
+      },
+      ::testing::ExitedWithCode(2), "/dev/full: No space left on device");
+}
+
+}  // namespace
+}  // namespace corvane
