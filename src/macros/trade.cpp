@@ -1,0 +1,178 @@
+// Alt-T: the dialogue that sets up a pair of ports, and the trading loop.
+#include "macros/trade.h"
+
+#include <limits>
+#include <optional>
+
+#include "core/config.h"
+#include "core/terminal.h"
+#include "macros/trade_display.h"
+#include "screen/line_editor.h"
+#include "screen/screen.h"
+#include "screen/windows.h"
+#include "screen/words.h"
+
+namespace corvane {
+namespace {
+
+// Where the dialogue asks its questions.
+constexpr int kDialogueLeft = 5, kDialogueTop = 5, kDialogueRight = 40, kDialogueBottom = 15;
+// The delimiters an answer is split with: blank , : ; BS tab LF CR.
+constexpr std::string_view kAnswerDelimiters = " ,:;\b\t\n\r";
+constexpr std::int32_t kMaxHolds = std::numeric_limits<std::int32_t>::max();
+
+struct Pair {
+  std::string port1Name, port2Name;
+  PortType port1Type, port2Type;
+  PortPairSummary summary;
+  HoldPlan holdPlan{};
+};
+
+void EndLine(Screen& s) {
+  WriteChar(s, 13);
+  WriteChar(s, 10);
+}
+
+// Writes the question, reads a line and gives its first word ("" for an
+// answer without words).
+std::string Ask(Terminal& t, std::string_view question) {
+  WriteText(t.screen, question);
+  std::string answer = EditLine(t);
+  EndLine(t.screen);
+  WordList w;
+  if (SplitWords(kAnswerDelimiters, answer, w) > 0) return w[1];
+  return answer;
+}
+
+PortType AskPortType(Terminal& t, std::string_view question) {
+  std::string answer = Ask(t, question);
+  if (answer.size() == 1 && IsDigit(answer[0])) return PortType(PortClassPatterns(answer[0]));
+  return answer;
+}
+
+// Asks until the answer is a whole number from min to max.
+std::int32_t AskWholeNumber(Terminal& t, std::string_view question, std::int32_t min) {
+  for (;;) {
+    if (auto n = ParseInteger(Ask(t, question), min, kMaxHolds)) return static_cast<std::int32_t>(*n);
+  }
+}
+
+// Position p (1-based) of a type; '\0' past its end.
+char LetterAt(const PortType& type, int p) {
+  return p >= 1 && static_cast<std::size_t>(p) <= type.size() ? type[static_cast<std::size_t>(p - 1)] : '\0';
+}
+
+void SetLetter(PortType& type, int p, char letter) {
+  if (LetterAt(type, p) != '\0') type[static_cast<std::size_t>(p - 1)] = letter;
+}
+
+// The product is not carried: marks it on both ports and lowers the counts.
+void DropProduct(Pair& pair, int p) {
+  PortPairSummary& s = pair.summary;
+  char a = LetterAt(pair.port1Type, p);
+  if (a == 'S') {
+    SetLetter(pair.port1Type, p, 'Y');
+    --s.port1Sells;
+  } else if (a == 'B') {
+    SetLetter(pair.port1Type, p, 'X');
+    --s.prompts1;
+  }
+  char b = LetterAt(pair.port2Type, p);
+  if (b == 'S') {
+    SetLetter(pair.port2Type, p, 'Y');
+    --s.port2Sells;
+  } else if (b == 'B') {
+    SetLetter(pair.port2Type, p, 'X');
+    --s.prompts2;
+  }
+}
+
+// Fills in the even shares of the products one port sells and keeps their
+// sum within the total. Gives the sum.
+std::int64_t ShareHolds(HoldPlan& plan, const PortType& seller, int sellers, std::int32_t total) {
+  std::int64_t sum = 0;
+  for (int p = 1; p <= kProductCount; ++p) {
+    if (LetterAt(seller, p) != 'S') continue;
+    std::int32_t& holds = plan[static_cast<std::size_t>(p)];
+    if (holds < 0) holds = total / sellers;
+    sum += holds;
+  }
+  if (sum > total) {
+    for (int p = 1; p <= kProductCount; ++p)
+      if (LetterAt(seller, p) == 'S') plan[static_cast<std::size_t>(p)] = total / sellers;
+  }
+  return sum;
+}
+
+// The dialogue in its window. False when nothing would be carried.
+bool AskPair(Terminal& t, Pair& pair) {
+  Screen& s = t.screen;
+  pair.port1Name = Ask(t, "           Port 1: ");
+  pair.port1Type = AskPortType(t, "      Port 1 Type: ");
+  pair.port2Name = Ask(t, "           Port 2: ");
+  pair.port2Type = AskPortType(t, "      Port 2 Type: ");
+  pair.summary = ComparePortTypes(pair.port1Type, pair.port2Type);
+  if (pair.summary.traded <= 0) return false;
+
+  WriteText(s, " Num. Products Traded = " + std::to_string(pair.summary.traded));
+  EndLine(s);
+  std::int32_t total = AskWholeNumber(t, " How many Holds to Trade with : ", 0);
+
+  for (int p = 1; p <= kProductCount; ++p) {
+    std::int32_t& plan = pair.holdPlan[static_cast<std::size_t>(p)];
+    plan = -1;
+    char letter = LetterAt(pair.port1Type, p);
+    if (letter == '\0' || letter == 'X' || letter == 'Y') continue;
+    std::string question = " How Many Holds For " + std::string(ProductNames[static_cast<std::size_t>(p)]) + ": ";
+    // A negative answer asks for the even share.
+    plan = AskWholeNumber(t, question, std::numeric_limits<std::int32_t>::min());
+    if (plan == 0) DropProduct(pair, p);
+  }
+  PortPairSummary& sum = pair.summary;
+  if (sum.port1Sells < 1) sum.port1Sells = 1;
+  if (sum.port2Sells < 1) sum.port2Sells = 1;
+  if (ShareHolds(pair.holdPlan, pair.port1Type, sum.port1Sells, total) == 0) return false;
+  ShareHolds(pair.holdPlan, pair.port2Type, sum.port2Sells, total);
+  return true;
+}
+
+void BackToTerminal(Terminal& t, CursorPosition cursor) {
+  RestoreScreen(t.screen);
+  SelectWindow(t.screen, TerminalWindow);
+  SetNormalColours(t.screen);
+  GoTo(t.screen, cursor.column, cursor.row);
+}
+
+}  // namespace
+
+void PairTrade(Terminal& t) {
+  Screen& s = t.screen;
+  CursorPosition cursor = SaveScreen(s);
+  SetWindow(s, kDialogueLeft, kDialogueTop, kDialogueRight, kDialogueBottom);
+  SetTextColour(s, colour::Yellow);
+  SetBackground(s, colour::Blue);
+  ClearWindow(s);
+  MacroWait w(t);
+  PortTerms terms1 = StartingTerms(t.trade);
+  PortTerms terms2 = terms1;
+
+  Pair pair;
+  if (!AskPair(t, pair)) {
+    BackToTerminal(t, cursor);
+    ShowNoProductsBox(t);
+    return;
+  }
+  BackToTerminal(t, cursor);
+  ShowTradeTitle(t);
+
+  const PortPairSummary& sum = pair.summary;
+  while (w.running) {
+    VisitPort(w, pair.port1Type, sum.sells1, terms1, pair.holdPlan, sum.prompts1);
+    if (w.running) MoveToPort(w, pair.port2Name);
+    if (w.running) VisitPort(w, pair.port2Type, sum.sells2, terms2, pair.holdPlan, sum.prompts2);
+    if (w.running) MoveToPort(w, pair.port1Name);
+  }
+  ShowExitingBox(t);
+}
+
+}  // namespace corvane

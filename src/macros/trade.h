@@ -1,0 +1,41 @@
+#pragma once
+// The paired-port trade macro (Alt-T): asks for two ports and their
+// patterns, then shuttles between them, selling what it brought and
+// buying what the other port wants, haggling over every price, until
+// Alt-Q or until the game refuses a quantity or an offer.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "macros/haggle_rule.h"
+#include "macros/macro_wait.h"
+#include "macros/port_model.h"
+
+namespace corvane {
+
+struct Terminal;
+
+// Holds to buy of products 1..3 (index 0 unused), at whichever port sells
+// the product.
+using HoldPlan = std::array<std::int32_t, kProductCount + 1>;
+
+// Alt-T. Starts with the ship at port 1 and the game at its command prompt.
+void PairTrade(Terminal& t);
+
+// One trading visit at the port the ship is at: "P", "T", then every
+// product prompt answered and haggled over. terms are this port's, learned
+// in place; w.running is cleared by Alt-Q or a refusal.
+void VisitPort(MacroWait& w, const PortType& type, int sellsHere, PortTerms& terms,
+               const HoldPlan& holdPlan, int promptsExpected);
+
+// Back to the command prompt (answering leftover purchase questions with
+// 0), then the move to the other port by its name.
+void MoveToPort(MacroWait& w, std::string_view name);
+
+// A name of fewer than three characters, or of three beginning with "1",
+// is ended with Enter; the game completes the others by itself.
+bool NameNeedsEnter(std::string_view name);
+
+}  // namespace corvane

@@ -1,0 +1,181 @@
+// One visit and one move of the trade macro against recorded and scripted
+// game text: the keys it sends, when it stops, what it learns.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "macros/trade.h"
+#include "macros/trade_display.h"
+#include "screen/windows.h"
+#include "scripted_game.h"
+#include "support/test_terminal.h"
+
+namespace corvane::testing {
+namespace {
+
+class TradeVisitTest : public ::testing::Test {
+ protected:
+  TradeVisitTest() {
+    tt.OpenLine();
+    SelectWindow(tt.t.screen, TerminalWindow);
+    SetNormalColours(tt.t.screen);
+    tt.clock.limitMs = 10 * 60'000;  // a macro left waiting fails the test
+  }
+
+  int Tones() const {
+    int n = 0;
+    for (const ToneRecord& r : tt.speaker.tones) n += r.hz != 0;
+    return n;
+  }
+
+  TestTerminal tt;
+  MacroWait w{tt.t};
+  PortTerms terms = StartingTerms(TradeSettings{});
+};
+
+TEST_F(TradeVisitTest, RecordedBuyingVisitAndMoveKeyForKey) {
+  Transcript script = LoadTranscript("port-buy-haggle");
+  ScriptedGame game(tt.line, script.segments, script.keys);
+  // Kappa Arcturi (class 3) against Zeta Draconis (class 2), 60 holds.
+  VisitPort(w, "SBX", 1, terms, HoldPlan{0, 60, 60, 0}, 2);
+  ASSERT_TRUE(w.running);
+  MoveToPort(w, "391");
+  EXPECT_EQ(game.sent, game.Keys());
+  EXPECT_EQ(game.answered, script.keys.size());
+  EXPECT_TRUE(w.running);
+  // Two counter-offers, the first move (10) below deltaOffer: only the
+  // opening ratio was re-estimated, at the first counter-offer.
+  EXPECT_NEAR(terms.buyRatio[1], (1500 + 10 * 3.3333333) / 1562, 1e-12);
+  EXPECT_EQ(terms.factor[1], 2.3333333);
+}
+
+TEST_F(TradeVisitTest, RecordedSellingVisitAndMoveKeyForKey) {
+  Transcript script = LoadTranscript("port-sell-haggle");
+  ScriptedGame game(tt.line, script.segments, script.keys);
+  VisitPort(w, "BSX", 1, terms, HoldPlan{0, 60, 60, 0}, 2);
+  ASSERT_TRUE(w.running);
+  MoveToPort(w, "274");
+  EXPECT_EQ(game.sent, game.Keys());
+  // Sold after one counter-offer, closed by the P-Probe's 98.43%.
+  EXPECT_NEAR(terms.factor[1], (1785 - 1752 / 0.9843) / 14, 1e-9);
+  // Organics bought at the first offer, one experience point: 1 less.
+  EXPECT_NEAR(terms.buyRatio[2], 0.95, 1e-12);
+}
+
+TEST_F(TradeVisitTest, QuantityRefusalStopsWithTheTune) {
+  Transcript script = LoadTranscript("port-refusals");
+  ScriptedGame game(tt.line, script.segments, script.keys);
+  VisitPort(w, "SBX", 1, terms, HoldPlan{0, 60, 60, 0}, 2);
+  EXPECT_FALSE(w.running);
+  EXPECT_EQ(game.sent, "PT60\r") << "nothing after the refusal";
+  EXPECT_EQ(Tones(), 9);
+}
+
+TEST_F(TradeVisitTest, HaggleRefusalStopsWithTheTune) {
+  ScriptedGame game(tt.line,
+                    {"Enter your choice [T] ? ",
+                     "T\r\nHow many holds of Fuel Ore do you want to buy [40]? ",
+                     "40\r\nAgreed, 40 units.\r\n\r\nWe'll sell them for 1,041 credits.\r\n"
+                     "Your offer [1,041] ? ",
+                     "999\r\n\r\nWe're not interested.\r\n\r\nCommand [TL=00:00:00]:[274] (?=Help)? "},
+                    {"P", "T", "40\r", "999\r"});
+  VisitPort(w, "SBX", 1, terms, HoldPlan{0, 40, 0, 0}, 2);
+  EXPECT_FALSE(w.running);
+  EXPECT_EQ(game.sent, "PT40\r999\r");
+  EXPECT_EQ(Tones(), 9);
+}
+
+TEST_F(TradeVisitTest, AltQMidHaggleStopsAtOnce) {
+  Transcript script = LoadTranscript("port-buy-haggle");
+  ScriptedGame game(tt.line, script.segments, script.keys);
+  game.SilentAfter(3);  // the port thinks over the offer of 1500
+  tt.console.whenEmpty = [&](FakeConsole& c) {
+    if (game.answered == 4) c.Extended(scan::AltQ);
+  };
+  VisitPort(w, "SBX", 1, terms, HoldPlan{0, 60, 60, 0}, 2);
+  EXPECT_FALSE(w.running);
+  EXPECT_EQ(game.sent, "PT60\r1500\r");
+  MoveToPort(w, "391");
+  EXPECT_EQ(game.sent, "PT60\r1500\r") << "a stopped macro sends nothing more";
+  EXPECT_EQ(Tones(), 0);
+}
+
+TEST_F(TradeVisitTest, SuggestedAmountAboveTwiceThePriceIsTakenAsTheMove) {
+  ScriptedGame game(tt.line,
+                    {"Enter your choice [T] ? ",
+                     "T\r\nHow many holds of Equipment do you want to buy [10]? ",
+                     "10\r\nWe'll sell them for 500 credits.\r\nYour offer [1,200] ? ",
+                     "2113\r\nYou have 1 credits and 0 empty cargo holds.\r\n"},
+                    {"P", "T", "10\r", "2113\r"});
+  VisitPort(w, "BBS", 1, terms, HoldPlan{0, 0, 0, 10}, 1);
+  // 480 for a price of 500, then the suggested 1,200 as a move of 700:
+  // 480 + round(2.3333333 * 700).
+  EXPECT_EQ(game.sent, "PT10\r2113\r");
+  EXPECT_TRUE(w.running);
+}
+
+TEST_F(TradeVisitTest, ProductsOutsideThePlanAreAnsweredZero) {
+  // Port "BSB" after marking "XSB": Fuel Ore is not carried, Organics is
+  // sold here, Equipment bought here.
+  ScriptedGame game(
+      tt.line,
+      {"Enter your choice [T] ? ",
+       "T\r\nHow many holds of Fuel Ore do you want to sell [20]? ",
+       "0\r\nHow many holds of Equipment do you want to sell [20]? ",
+       "20\r\nWe'll buy them for 1,000 credits.\r\nYour offer [1,000] ? ",
+       "1040\r\nYou have 9 credits and 40 empty cargo holds.\r\n"
+       "How many holds of Fuel Ore do you want to buy [40]? ",
+       "0\r\nHow many holds of Organics do you want to buy [40]? ",
+       "40\r\nWe'll sell them for 2,000 credits.\r\nYour offer [2,000] ? ",
+       "1920\r\nYou have 0 credits and 0 empty cargo holds.\r\n\r\nCommand [TL=00:00:00]:[9] (?=Help)? "},
+      {"P", "T", "0\r", "\r", "1040\r", "0\r", "40\r", "1920\r"});
+  // Expected prompts 3: the sale, the unplanned purchase (counted), the
+  // purchase. The unplanned sale does not count.
+  VisitPort(w, "XSB", 1, terms, HoldPlan{0, 0, 40, 0}, 3);
+  EXPECT_EQ(game.sent, game.Keys());
+  EXPECT_EQ(game.answered, 8u);
+  EXPECT_NEAR(terms.sellRatio[3], 1.07, 1e-12) << "credits report after the first offer";
+  EXPECT_NEAR(terms.buyRatio[2], 0.93, 1e-12);
+}
+
+TEST_F(TradeVisitTest, HaggleAbove32767Credits) {
+  ScriptedGame game(tt.line,
+                    {"Enter your choice [T] ? ",
+                     "T\r\nHow many holds of Equipment do you want to buy [500]? ",
+                     "500\r\nWe'll sell them for 52,480 credits.\r\nYour offer [52,480] ? ",
+                     "50381\r\nWe'll sell them for 51,900 credits.\r\nYour offer [51,900] ? ",
+                     "51734\r\nYou have 48,266 credits and 0 empty cargo holds.\r\n"},
+                    {"P", "T", "500\r", "50381\r", "51734\r"});
+  VisitPort(w, "BBS", 1, terms, HoldPlan{0, 0, 0, 500}, 1);
+  EXPECT_EQ(game.sent, game.Keys());
+  EXPECT_TRUE(w.running);
+  // Closed after one counter-offer with a credits report.
+  EXPECT_NEAR(terms.factor[3], std::abs(51734 * 0.98 - 50381) / 580, 1e-9);
+}
+
+TEST(TradeNamesTest, ShortNamesAndThreeDigitNamesFromOneTakeEnter) {
+  struct Case {
+    std::string name;
+    bool enter;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"7", true}, {"12", true}, {"123", true}, {"100", true}, {"234", false}, {"1234", false}})
+    EXPECT_EQ(NameNeedsEnter(c.name), c.enter) << c.name;
+}
+
+TEST_F(TradeVisitTest, MoveAnswersLeftoverPurchasesAndSendsTheName) {
+  ScriptedGame game(tt.line,
+                    {"How many holds of Organics do you want to buy [20]? ",
+                     "0\r\n\r\nCommand [TL=00:00:00]:[9] (?=Help)? ",
+                     "12\r\nWarping to Sector 12\r\n\r\nCommand [TL=00:00:00]:[12] (?=Help)? "},
+                    {"0\r", "12\r"});
+  MoveToPort(w, "12");
+  EXPECT_EQ(game.sent, "0\r12\r");
+  EXPECT_TRUE(w.running);
+  EXPECT_EQ(tt.Row(1).substr(0, 70), std::string(kTradeTitle)) << "the title is back";
+}
+
+}  // namespace
+}  // namespace corvane::testing
