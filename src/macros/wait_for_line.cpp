@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ansi/interpreter.h"
+#include "capture/capture.h"
 #include "core/events.h"
 #include "core/terminal.h"
 #include "platform/speaker.h"
@@ -40,9 +41,9 @@ void ShowReceived(Terminal& t, std::uint8_t c) {
   if (c == kEsc && t.ansi.AnsiEnabled) {
     InterpretEscape(t);
   } else {
-    // CAPTURE FILE 2 CALL SITE: capture file 2 takes exactly what is
-    // shown here (no escape sequence while ANSI is on). Until the capture
-    // files provide their per-byte hook it records nothing.
+    // Capture file 2 (the CIM capture) takes exactly what is shown: no
+    // escape sequence while ANSI is on.
+    CaptureShownByte(t, c);
     WriteChar(t.screen, c);
   }
   if (c == kFormFeed) ClearWindow(t.screen);

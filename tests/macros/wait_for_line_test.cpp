@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "capture/capture.h"
 #include "macros/wait_for_line.h"
 #include "screen/windows.h"
 #include "support/test_terminal.h"
@@ -197,15 +198,27 @@ TEST_F(WaitForLineTest, EscapeWithAnsiOnIsInterpretedAndNeitherShownNorStored) {
   EXPECT_EQ(tt.Attr(1, 2), 0x0E) << "bold yellow from the sequence";
 }
 
-TEST_F(WaitForLineTest, EveryReceivedByteReachesTheCaptureHookUnmasked) {
-  std::string seen;
-  tt.t.core.receiveHooks.push_back([&](Terminal&, std::uint8_t b) { seen.push_back(static_cast<char>(b)); });
+TEST_F(WaitForLineTest, CaptureFileOneTakesEveryByteAndFileTwoWhatIsShown) {
+  InitCaptures(tt.t);
+  InstallCaptureHooks(tt.t);
+  CaptureFile(tt.t, 1).capturing = true;
+  CaptureFile(tt.t, 2).capturing = true;
   tt.t.core.ReceiveMask = 0x7F;  // the strip mask is the main loop's, not the engine's
-  tt.line.Queue("\x1b[0m\xC4x\n");
+  auto captured = [&](int n) {
+    const CaptureBuffer& b = CaptureFile(tt.t, n);
+    return std::string(b.data.begin(), b.data.begin() + b.count);
+  };
+
+  tt.line.Queue("\x1b[0m\xC4x\r\n");
   ASSERT_EQ(Wait(), 1);
-  EXPECT_EQ(seen.substr(0, 1), "\x1b") << "the ESC of a sequence is captured";
-  EXPECT_NE(seen.find("\xC4"), std::string::npos);
   EXPECT_EQ(words[1], "\xC4x");
+  EXPECT_EQ(captured(1), "\x1b[0m\xC4x\r\n");
+  EXPECT_EQ(captured(2), "\xC4x\r\n") << "no escape sequence while ANSI is on";
+
+  tt.t.ansi.AnsiEnabled = false;
+  tt.line.Queue("\x1b[1mHi\n");
+  ASSERT_EQ(Wait(), 1);
+  EXPECT_EQ(captured(2), "\xC4x\r\n\x1b[1mHi\n") << "the ESC is shown, so captured";
 }
 
 TEST_F(WaitForLineTest, FormFeedClearsTheWindow) {
