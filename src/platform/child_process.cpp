@@ -1,12 +1,15 @@
 #include "platform/child_process.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/exit_chain.h"
 
@@ -65,7 +68,38 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
-int StatusOf(int waitStatus) {
+// Blocks until the child has ended, passing a terminating signal on to it
+// once; the wait status, or nothing when the child could not be waited
+// for. The wait is on the child's pidfd with a timeout as well, so that a
+// signal arriving just before the wait is still passed on.
+std::optional<int> WaitForChild(pid_t pid) {
+  constexpr int kRecheckMs = 500;
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  bool passedOn = false;
+  int waitStatus = 0;
+  for (;;) {
+    if (TerminationRequested() && !passedOn) {
+      ::kill(pid, TerminationSignal());
+      passedOn = true;
+    }
+    const pid_t done = ::waitpid(pid, &waitStatus, pidfd >= 0 ? WNOHANG : 0);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) {
+      if (pidfd >= 0) ::close(pidfd);
+      return std::nullopt;
+    }
+    if (pidfd >= 0) {
+      pollfd p{pidfd, POLLIN, 0};
+      ::poll(&p, 1, kRecheckMs);  // EINTR: a signal; look again
+    }
+  }
+  if (pidfd >= 0) ::close(pidfd);
+  return waitStatus;
+}
+
+int StatusOf(std::optional<int> waited) {
+  if (!waited) return -1;
+  const int waitStatus = *waited;
   if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
   if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
   return -1;
@@ -99,18 +133,7 @@ ChildResult RunChildProgram(const std::string& path, const std::vector<std::stri
   }
   result.started = true;
 
-  bool passedOn = false;
-  int waitStatus = 0;
-  for (;;) {
-    pid_t done = waitpid(pid, &waitStatus, 0);
-    if (done == pid) break;
-    if (done < 0 && errno != EINTR) return result;
-    if (TerminationRequested() && !passedOn) {
-      kill(pid, TerminationSignal());
-      passedOn = true;
-    }
-  }
-  result.status = StatusOf(waitStatus);
+  result.status = StatusOf(WaitForChild(pid));
   return result;
 }
 

@@ -1,0 +1,299 @@
+// Alt-N: the child runs with the terminal put aside in SWAP.$$$, and the
+// terminal comes back with its screen and its capture files.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "capture/capture.h"
+#include "core/terminal.h"
+#include "platform/child_process.h"
+#include "platform/exit_chain.h"
+#include "screen/windows.h"
+#include "shell/run_program.h"
+#include "shell/swap_file.h"
+#include "support/temp_dir.h"
+#include "support/test_terminal.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+using testing::TestTerminal;
+
+constexpr const char* kSwap = "SWAP.$$$";
+
+// A child that notes what it found: whether the swap file was there and
+// how big, and where its open files lead.
+constexpr std::string_view kChildScript = R"(#!/bin/sh
+if [ -e 'SWAP.$$$' ]; then echo present; else echo absent; fi > seen
+wc -c < 'SWAP.$$$' >> seen
+for f in /proc/$$/fd/*; do readlink "$f"; done > fds
+exit 3
+)";
+
+// Keeps the text of every frame shown.
+struct FrameConsole : FakeConsole {
+  void Show(const ScreenModel& m) override {
+    FakeConsole::Show(m);
+    std::string text;
+    for (const Cell& c : m.cells) text.push_back(static_cast<char>(c.ch));
+    frames.push_back(text);
+  }
+  bool Showed(std::string_view text) const {
+    return std::any_of(frames.begin(), frames.end(),
+                       [&](const std::string& f) { return f.find(text) != std::string::npos; });
+  }
+  std::vector<std::string> frames;
+};
+
+struct RunProgram : ::testing::Test {
+  TempDir dir;
+  TestTerminal tt;
+  FrameConsole console;
+  Terminal& t = tt.t;
+  std::vector<std::string> asked;  // the screen whenever a key was awaited
+  std::deque<std::string> answers;
+
+  RunProgram() {
+    t.host.console = &console;
+    console.whenEmpty = [this](FakeConsole& c) {
+      asked.push_back(ScreenText());
+      if (answers.empty()) return;
+      c.Type(answers.front());
+      answers.pop_front();
+    };
+    tt.OpenLine();
+    SelectWindow(t.screen, TerminalWindow);
+    SetNormalColours(t.screen);
+    ClearWindow(t.screen);
+    InstallCaptureHooks(t);
+    InitCaptures(t);
+    dir.Write("child.sh", kChildScript);
+    fs::permissions(dir.path() / "child.sh", fs::perms::owner_all);
+  }
+  std::string ScreenText() const {
+    std::string out;
+    for (const Cell& c : t.screen.model.cells) out.push_back(static_cast<char>(c.ch));
+    return out;
+  }
+  void Configure(const std::string& path) {
+    t.core.ExternalProgramPath = path;
+    t.core.ExternalPathConfigured = true;
+  }
+  std::string ChildPath() const { return (dir.path() / "child.sh").string(); }
+};
+
+TEST_F(RunProgram, ChildRunsWhileTheSwapFileExistsAndTheTerminalComesBack) {
+  answers = {"CAP.TXT\r"};
+  OpenCapture(t, 1);
+  for (char c : std::string("before ")) CaptureReceivedByte(t, static_cast<std::uint8_t>(c));
+  WriteText(t.screen, "some game text");
+  SaveScreen(t.screen);  // a saved screen the run must not disturb
+  const Cells cells = t.screen.model.cells;
+  const int depth = t.screen.depth;
+  const int column = CursorColumn(t.screen), row = CursorRow(t.screen);
+
+  Configure(ChildPath());
+  RunExternalProgram(t);
+
+  std::ifstream seen(dir.path() / "seen");
+  std::string presence;
+  std::int64_t size = 0;
+  seen >> presence >> size;
+  EXPECT_EQ(presence, "present");
+  EXPECT_EQ(size, t.shell.swap.swapSize);
+  EXPECT_GT(size, 0);
+  EXPECT_FALSE(fs::exists(dir.path() / kSwap));
+  EXPECT_FALSE(t.shell.swap.exitHook.Held());
+  // The line, the capture file and the swap file were not the child's.
+  const std::string fds = dir.Read("fds");
+  EXPECT_EQ(fds.find("CAP.TXT"), std::string::npos) << fds;
+  EXPECT_EQ(fds.find(kSwap), std::string::npos) << fds;
+
+  EXPECT_EQ(console.suspends, 1);
+  EXPECT_EQ(console.resumes, 1);
+  EXPECT_TRUE(console.Showed("Allocated " + std::to_string(size) + " bytes on disk"));
+  EXPECT_TRUE(t.screen.model.cells == cells);
+  EXPECT_EQ(t.screen.depth, depth);
+  EXPECT_EQ(CursorColumn(t.screen), column);
+  EXPECT_EQ(CursorRow(t.screen), row);
+  EXPECT_EQ(t.screen.window.top, 2);  // the terminal window
+  EXPECT_EQ(t.screen.attribute, 0x0F);
+
+  // The capture buffer went to its file and is empty; the file stays open.
+  CaptureBuffer& one = CaptureFile(t, 1);
+  EXPECT_EQ(dir.Read("CAP.TXT"), "before ");
+  EXPECT_EQ(one.count, 0);
+  EXPECT_TRUE(one.attached);
+  EXPECT_TRUE(one.capturing);
+  for (char c : std::string("after")) CaptureReceivedByte(t, static_cast<std::uint8_t>(c));
+  ShutdownCaptures(t);
+  EXPECT_EQ(dir.Read("CAP.TXT"), "before after");
+}
+
+TEST_F(RunProgram, WithoutAConfiguredPathTheProgramIsAskedFor) {
+  answers = {ChildPath() + "\r"};
+  RunExternalProgram(t);
+  ASSERT_FALSE(asked.empty());
+  const std::string& prompt = asked.front();
+  auto row = [&](int r) { return prompt.substr(static_cast<std::size_t>((r - 1) * 80 + 4), 57); };
+  EXPECT_EQ(row(5), std::string(57, ' '));
+  EXPECT_EQ(row(6), " Enter the full path and name of program to be executed. ");
+  EXPECT_NE(row(7).find("/bin/"), std::string::npos);
+  EXPECT_EQ(row(8), std::string(57, ' '));
+  EXPECT_EQ(row(10), std::string(57, ' '));
+  EXPECT_TRUE(fs::exists(dir.path() / "seen"));
+  EXPECT_EQ(t.core.ExternalProgramPath, ChildPath());
+}
+
+TEST_F(RunProgram, AnEmptyAnswerOrEscapeRunsNothing) {
+  answers = {"CAP.TXT\r"};
+  OpenCapture(t, 1);
+  CaptureReceivedByte(t, 'x');
+  for (const char* answer : {"\r", "abc\x1b"}) {
+    answers = {answer};
+    RunExternalProgram(t);
+    EXPECT_EQ(console.suspends, 0);
+    EXPECT_EQ(CaptureFile(t, 1).count, 1);  // not even the buffers were touched
+  }
+}
+
+TEST_F(RunProgram, WithoutSwapSpaceTheChildDoesNotRun) {
+  fs::create_directory(dir.path() / kSwap);  // the swap file cannot be made
+  Configure(ChildPath());
+  const std::int64_t start = tt.clock.nowMs;
+  RunExternalProgram(t);
+  EXPECT_EQ(console.suspends, 0);
+  EXPECT_FALSE(fs::exists(dir.path() / "seen"));
+  EXPECT_TRUE(console.Showed("Unable to allocate swap space."));
+  EXPECT_EQ(tt.clock.nowMs - start, 2000);
+  EXPECT_TRUE(fs::is_directory(dir.path() / kSwap));
+}
+
+TEST_F(RunProgram, AChildThatCannotStartIsNotReported) {
+  Configure((dir.path() / "no-such-program").string());
+  RunExternalProgram(t);
+  EXPECT_EQ(console.resumes, 1);
+  EXPECT_FALSE(fs::exists(dir.path() / kSwap));
+}
+
+// The free space the allocation is shown, and where it looked.
+std::uint64_t shownFree = 0;
+std::string askedAbout;
+std::optional<std::uint64_t> FakeFree(const std::string& directory) {
+  askedAbout = directory;
+  return shownFree;
+}
+
+TEST_F(RunProgram, SwapSpaceNeedsMoreFreeBytesThanItTakes) {
+  SwapState swap;
+  shownFree = 40000;
+  EXPECT_FALSE(AllocateSwapSpace(swap, 40000, kSwap, FakeFree));
+  EXPECT_FALSE(fs::exists(dir.path() / kSwap));
+
+  shownFree = 40001;
+  ASSERT_TRUE(AllocateSwapSpace(swap, 40000, kSwap, FakeFree));
+  EXPECT_TRUE(fs::exists(dir.path() / kSwap));
+  EXPECT_EQ(fs::status(dir.path() / kSwap).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(AllocateSwapSpace(swap, 100, kSwap, FakeFree));  // already held
+  ReleaseSwapSpace(swap);
+  EXPECT_FALSE(fs::exists(dir.path() / kSwap));
+
+  EXPECT_FALSE(AllocateSwapSpace(swap, 0, kSwap, FakeFree));
+  EXPECT_FALSE(AllocateSwapSpace(swap, 10, "", FakeFree));
+}
+
+TEST_F(RunProgram, ADriveLetterPutsTheSwapFileOnThatDrive) {
+  fs::create_directory(dir.path() / "d");
+  setenv("CORVANE_DRIVE_D", (dir.path() / "d").c_str(), 1);
+  SwapState swap;
+  shownFree = 1u << 30;
+  ASSERT_TRUE(AllocateSwapSpace(swap, 10, "D:SWAP.$$$", FakeFree));
+  EXPECT_EQ(fs::path(askedAbout), dir.path() / "d/");
+  EXPECT_TRUE(fs::exists(dir.path() / "d" / kSwap));
+  ReleaseSwapSpace(swap);
+  EXPECT_FALSE(fs::exists(dir.path() / "d" / kSwap));
+  unsetenv("CORVANE_DRIVE_D");
+}
+
+TEST_F(RunProgram, OnlyTheSwapFileThisProgramMadeIsDeleted) {
+  SwapState swap;
+  shownFree = 1u << 30;
+  ASSERT_TRUE(AllocateSwapSpace(swap, 10, kSwap, FakeFree));
+  fs::remove(dir.path() / kSwap);
+  dir.Write(kSwap, "someone else's");
+  ReleaseSwapSpace(swap);
+  EXPECT_EQ(dir.Read(kSwap), "someone else's");
+}
+
+TEST_F(RunProgram, ALinkInThePlaceOfTheSwapFileIsNotFollowed) {
+  dir.Write("precious", "keep me");
+  fs::create_symlink(dir.path() / "precious", dir.path() / kSwap);
+  SwapState swap;
+  shownFree = 1u << 30;
+  EXPECT_FALSE(AllocateSwapSpace(swap, 10, kSwap, FakeFree));
+  EXPECT_EQ(dir.Read("precious"), "keep me");
+}
+
+TEST_F(RunProgram, AProgramEndWhileTheSwapFileIsHeldRemovesIt) {
+  EXPECT_EXIT(
+      {
+        shownFree = 1u << 30;
+        if (!AllocateSwapSpace(t.shell.swap, 10, kSwap, FakeFree)) std::exit(9);
+        RunTimeError("ended during a run");
+      },
+      ::testing::ExitedWithCode(2), "ended during a run");
+  EXPECT_FALSE(fs::exists(dir.path() / kSwap));
+}
+
+TEST(SwapImage, ADamagedImageIsNotTakenBack) {
+  Screen s;
+  WriteText(s, "state");
+  const std::string image = SwapImage(s);
+  std::vector<std::uint8_t> bytes(image.begin(), image.end());
+  Screen other;
+  EXPECT_FALSE(TakeBackSwapImage(other, std::span(bytes).first(bytes.size() - 1)));
+  EXPECT_TRUE(other.model.cells == Screen{}.model.cells);
+  EXPECT_TRUE(TakeBackSwapImage(other, bytes));
+  EXPECT_TRUE(other.model.cells == s.model.cells);
+}
+
+TEST(ChildProcess, ATerminationSignalIsPassedOnToTheChild) {
+  InstallTerminationHandlers();
+  std::thread signaller([] {
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &term, nullptr);  // for the main thread
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(getpid(), SIGTERM);
+  });
+  const ChildResult child = RunChildProgram("sleep", {"30"});
+  signaller.join();
+  EXPECT_TRUE(child.started);
+  EXPECT_EQ(child.status, 128 + SIGTERM);
+  EXPECT_TRUE(TerminationRequested());
+  ClearTerminationRequest();
+  signal(SIGTERM, SIG_DFL);
+  signal(SIGHUP, SIG_DFL);
+  signal(SIGINT, SIG_DFL);
+}
+
+TEST(ChildProcess, ExitStatusAndStartFailure) {
+  EXPECT_EQ(RunChildProgram("/bin/sh", {"-c", "exit 7"}).status, 7);
+  const ChildResult missing = RunChildProgram("/no/such/program", {});
+  EXPECT_FALSE(missing.started);
+  EXPECT_NE(missing.error.find("No such file"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace corvane
