@@ -1,0 +1,414 @@
+#include "sim/game_session.h"
+
+#include <cctype>
+#include <utility>
+
+#include "sim/game_text.h"
+
+namespace twsim {
+
+using namespace text;
+
+bool SectorEntryComplete(int value, int universeSize) {
+  return static_cast<long>(value) * 10 > universeSize;
+}
+
+GameSession::GameSession(Universe& universe, ShipOptions options)
+    : universe_(universe),
+      rng_(0x5E55'1000'0000'0000ull ^ (static_cast<std::uint64_t>(universe.Seed()) << 20) ^
+           static_cast<std::uint64_t>(universe.RegisterPlayer())) {
+  ship_.name = options.name;
+  ship_.sector = universe.Valid(options.sector) ? options.sector : 1;
+  ship_.holds = options.holds;
+  ship_.credits = options.credits;
+  ship_.turns = options.turns;
+  ship_.experience = options.experience;
+  ship_.probes = options.probes;
+  ship_.disruptors = options.disruptors;
+  ship_.explored.assign(static_cast<std::size_t>(universe.Size()) + 1, false);
+  ship_.avoided.assign(static_cast<std::size_t>(universe.Size()) + 1, false);
+  for (int s = 1; s <= kFedSectors; ++s) ship_.explored[static_cast<std::size_t>(s)] = true;
+  ship_.explored[static_cast<std::size_t>(ship_.sector)] = true;
+}
+
+std::string GameSession::Start() {
+  out_ += kReset;
+  out_ += kEol;
+  out_ += kLightCyan;
+  out_ += "Corvane practice universe";
+  out_ += kGreen;
+  out_ += ": ";
+  out_ += kYellow;
+  out_ += std::to_string(universe_.Size());
+  out_ += kGreen;
+  out_ += " sectors, seed ";
+  out_ += kYellow;
+  out_ += std::to_string(universe_.Seed());
+  out_ += kEol;
+  out_ += kGreen;
+  out_ += "Welcome aboard, ";
+  out_ += kLightCyan;
+  out_ += ship_.name;
+  out_ += kGreen;
+  out_ += ".";
+  out_ += kEol;
+  out_ += kEol;
+  out_ += SectorDisplay(universe_, ship_.sector, ship_.explored);
+  out_ += kEol;
+  ToCommandPrompt();
+  return std::exchange(out_, {});
+}
+
+std::string GameSession::Feed(std::string_view keys) {
+  for (char c : keys) Key(static_cast<unsigned char>(c));
+  return std::exchange(out_, {});
+}
+
+std::optional<int> GameSession::HaggleBestPrice() const {
+  if (mode_ == Mode::TradeOffer && trade_.haggle) return trade_.haggle->Best();
+  return std::nullopt;
+}
+
+void GameSession::ToCommandPrompt() {
+  mode_ = Mode::Command;
+  out_ += CommandPrompt(ship_.sector);
+}
+
+void GameSession::ToComputerPrompt() {
+  mode_ = Mode::Computer;
+  out_ += ComputerPrompt(ship_.sector);
+}
+
+bool GameSession::TakesLine(Mode mode) {
+  switch (mode) {
+    case Mode::TradeQuantity:
+    case Mode::TradeOffer:
+    case Mode::StealQuantity:
+    case Mode::RobCredits:
+    case Mode::ShopQuantity:
+    case Mode::PlotStart:
+    case Mode::PlotDestination:
+    case Mode::PlotClearAvoids:
+    case Mode::ListChoice:
+    case Mode::DisruptorTarget:
+    case Mode::AvoidSector:
+    case Mode::ProbeTarget:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void GameSession::Key(unsigned char c) {
+  // Telnet clients end lines with CR LF or CR NUL; the CR alone is Enter.
+  if (c == 0 || c == '\n') return;
+  if (TakesLine(mode_)) {
+    LineKey(c);
+    return;
+  }
+  switch (mode_) {
+    case Mode::Command: CommandKey(c); break;
+    case Mode::SectorNumber: SectorNumberKey(c); break;
+    case Mode::QuitConfirm: QuitKey(c); break;
+    case Mode::PortMenu: PortMenuKey(c); break;
+    case Mode::RobPause: RobPauseKey(c); break;
+    case Mode::RobMenu: RobMenuKey(c); break;
+    case Mode::StealProduct: StealProductKey(c); break;
+    case Mode::BustPause: BustPauseKey(c); break;
+    case Mode::ShopMenu: ShopMenuKey(c); break;
+    case Mode::Computer: ComputerKey(c); break;
+    case Mode::ListPause:
+      out_ += kPauseErase;
+      ListMore();
+      break;
+    case Mode::Interrogation: InterrogationKey(c); break;
+    case Mode::DisruptorConfirm: DisruptorConfirmKey(c); break;
+    default: break;  // Finished: nothing more is read
+  }
+}
+
+void GameSession::BeginLine(Mode mode, std::size_t maxLength, bool digitsOnly, std::string fallback) {
+  mode_ = mode;
+  line_ = LineEntry{{}, std::move(fallback), maxLength, digitsOnly};
+}
+
+void GameSession::LineKey(unsigned char c) {
+  if (c == '\r') {
+    std::string text = line_.text.empty() ? line_.fallback : line_.text;
+    if (line_.text.empty()) out_ += line_.fallback;
+    out_ += kEol;
+    OnLine(text);
+    return;
+  }
+  if (c == 8 || c == 127) {
+    if (!line_.text.empty()) {
+      line_.text.pop_back();
+      out_ += "\b \b";
+    }
+    return;
+  }
+  if (c < 32 || c > 126) return;
+  if (line_.digitsOnly && !std::isdigit(c)) return;
+  if (line_.text.size() >= line_.maxLength) return;
+  line_.text += static_cast<char>(c);
+  out_ += static_cast<char>(c);
+}
+
+void GameSession::OnLine(const std::string& text) {
+  switch (mode_) {
+    case Mode::TradeQuantity: QuantityLine(text); break;
+    case Mode::TradeOffer: OfferLine(text); break;
+    case Mode::StealQuantity: StealLine(text); break;
+    case Mode::RobCredits: RobCreditsLine(text); break;
+    case Mode::ShopQuantity: ShopLine(text); break;
+    case Mode::PlotStart: PlotStartLine(text); break;
+    case Mode::PlotDestination: PlotDestinationLine(text); break;
+    case Mode::PlotClearAvoids: ClearAvoidsLine(text); break;
+    case Mode::ListChoice: ListChoiceLine(text); break;
+    case Mode::DisruptorTarget: DisruptorLine(text); break;
+    case Mode::AvoidSector: AvoidLine(text); break;
+    case Mode::ProbeTarget: ProbeLine(text); break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------- command prompt
+
+void GameSession::CommandKey(unsigned char c) {
+  if (c >= '1' && c <= '9') {
+    mode_ = Mode::SectorNumber;
+    typedSector_ = 0;
+    SectorNumberKey(c);
+    return;
+  }
+  if (c == '\r') {
+    out_ += kEol;
+    ToCommandPrompt();
+    return;
+  }
+  if (c < 32 || c > 126 || c == '0') return;
+  const char key = static_cast<char>(std::toupper(c));
+  switch (key) {
+    case 'D':
+      out_ += "D\r\n\r\n";
+      out_ += Header("Re-Display");
+      out_ += kEol;
+      out_ += SectorDisplay(universe_, ship_.sector, ship_.explored);
+      out_ += kEol;
+      ToCommandPrompt();
+      return;
+    case 'P':
+      out_ += "P\r\n\r\n";
+      Dock();
+      return;
+    case 'C':
+      out_ += "C\r\n\r\n";
+      out_ += Header("Computer activated");
+      out_ += kEol;
+      ToComputerPrompt();
+      return;
+    case 'E':
+      out_ += "E\r\n\r\n";
+      LaunchProbe();
+      return;
+    case 'I':
+      out_ += "I\r\n\r\n";
+      ShowInfo();
+      return;
+    case 'V':
+      out_ += "V\r\n\r\n";
+      ShowStatus();
+      return;
+    case '?':
+      out_ += "?\r\n\r\n";
+      ShowHelp();
+      return;
+    case 'Q':
+      out_ += "Q\r\n\r\n";
+      out_ += kMagenta;
+      out_ += "Do you really want to leave the game (";
+      out_ += kYellow;
+      out_ += "Y";
+      out_ += kMagenta;
+      out_ += "/";
+      out_ += kYellow;
+      out_ += "N";
+      out_ += kMagenta;
+      out_ += ") ? ";
+      mode_ = Mode::QuitConfirm;
+      return;
+    default:
+      out_ += key;
+      out_ += "\r\n\r\n";
+      out_ += Warning("Invalid command.");
+      out_ += kEol;
+      ToCommandPrompt();
+      return;
+  }
+}
+
+void GameSession::SectorNumberKey(unsigned char c) {
+  if (c == '\r') {
+    out_ += kEol;
+    MoveTo(typedSector_);
+    return;
+  }
+  if (c == 8 || c == 127) {
+    out_ += "\b \b";
+    typedSector_ /= 10;
+    if (typedSector_ == 0) mode_ = Mode::Command;
+    return;
+  }
+  if (!std::isdigit(c)) return;
+  const int value = typedSector_ * 10 + (c - '0');
+  // A digit that would name no sector is not taken.
+  if (value > universe_.Size() || value == 0) return;
+  typedSector_ = value;
+  out_ += static_cast<char>(c);
+  if (SectorEntryComplete(value, universe_.Size())) {
+    out_ += kEol;
+    MoveTo(value);
+  }
+}
+
+void GameSession::MoveTo(int target) {
+  mode_ = Mode::Command;
+  if (target == ship_.sector) {
+    out_ += Warning("You are already in that sector!");
+    out_ += kEol;
+    ToCommandPrompt();
+    return;
+  }
+  std::vector<int> path;
+  if (universe_.Adjacent(ship_.sector, target)) {
+    path = {ship_.sector, target};
+  } else {
+    // Not next door: the autopilot flies the plotted course, keeping out of
+    // avoided sectors where it can.
+    path = universe_.ShortestPath(ship_.sector, target, &ship_.avoided);
+    if (path.empty()) path = universe_.ShortestPath(ship_.sector, target);
+    if (path.empty()) {
+      out_ += Warning("No course to that sector could be plotted.");
+      out_ += kEol;
+      ToCommandPrompt();
+      return;
+    }
+    out_ += Header("Auto Pilot Engaged");
+    out_ += kEol;
+    out_ += PathReport(path, ship_.explored, kTurnsPerWarp);
+    out_ += kEol;
+  }
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    if (!Warp(path[i])) break;
+  }
+  out_ += kEol;
+  out_ += SectorDisplay(universe_, ship_.sector, ship_.explored);
+  out_ += kEol;
+  ToCommandPrompt();
+}
+
+bool GameSession::Warp(int to) {
+  if (ship_.turns < kTurnsPerWarp) {
+    out_ += Warning("You don't have enough turns left.");
+    return false;
+  }
+  ship_.turns -= kTurnsPerWarp;
+  universe_.SpendTurns(kTurnsPerWarp);
+  out_ += kGreen;
+  out_ += "Warping to Sector ";
+  out_ += kYellow;
+  out_ += std::to_string(to);
+  out_ += kEol;
+  if (universe_.At(to).fighters > 0) {
+    out_ += Warning("The fighters in sector " + std::to_string(to) + " open fire and drive you back!");
+    return false;
+  }
+  ship_.sector = to;
+  ship_.explored[static_cast<std::size_t>(to)] = true;
+  return true;
+}
+
+void GameSession::QuitKey(unsigned char c) {
+  const char key = static_cast<char>(std::toupper(c));
+  if (key == 'Y') {
+    out_ += "Y\r\n\r\n";
+    out_ += kGreen;
+    out_ += "Safe travels, ";
+    out_ += ship_.name;
+    out_ += ".";
+    out_ += kEol;
+    mode_ = Mode::Finished;
+    return;
+  }
+  if (c < 32 && c != '\r') return;
+  out_ += "N\r\n\r\n";
+  ToCommandPrompt();
+}
+
+void GameSession::ShowInfo() {
+  auto row = [this](std::string_view label, const std::string& value) {
+    out_ += kMagenta;
+    out_ += label;
+    out_ += kYellow;
+    out_ += ": ";
+    out_ += kLightCyan;
+    out_ += value;
+    out_ += kEol;
+  };
+  out_ += Header("Info");
+  out_ += kEol;
+  row("Trader Name     ", ship_.name);
+  row("Experience      ", Commas(ship_.experience));
+  row("Credits         ", Commas(ship_.credits));
+  row("Turns left      ", Commas(ship_.turns));
+  row("Current Sector  ", std::to_string(ship_.sector));
+  row("Total Holds     ", std::to_string(ship_.holds) + " - Fuel Ore=" + std::to_string(ship_.cargo[0]) +
+                             " Organics=" + std::to_string(ship_.cargo[1]) +
+                             " Equipment=" + std::to_string(ship_.cargo[2]) +
+                             " Empty=" + std::to_string(ship_.EmptyHolds()));
+  row("Ether Probes    ", std::to_string(ship_.probes));
+  row("Mine Disruptors ", std::to_string(ship_.disruptors));
+  out_ += kEol;
+  ToCommandPrompt();
+}
+
+void GameSession::ShowStatus() {
+  int ports = 0;
+  for (int s = 1; s <= universe_.Size(); ++s) ports += universe_.At(s).port ? 1 : 0;
+  out_ += Header("Game Status");
+  out_ += kEol;
+  out_ += kGreen;
+  out_ += "Sectors in the universe : ";
+  out_ += kYellow;
+  out_ += Commas(universe_.Size());
+  out_ += kEol;
+  out_ += kGreen;
+  out_ += "Ports in the universe   : ";
+  out_ += kYellow;
+  out_ += Commas(ports);
+  out_ += kEol;
+  out_ += kGreen;
+  out_ += "Stardate                : ";
+  out_ += kYellow;
+  out_ += universe_.ClockText();
+  out_ += kEol;
+  out_ += kEol;
+  ToCommandPrompt();
+}
+
+void GameSession::ShowHelp() {
+  out_ += Header("Help");
+  out_ += kEol;
+  out_ += MenuItem('#', "Type a sector number to move there");
+  out_ += MenuItem('D', "Re-display the sector");
+  out_ += MenuItem('P', "Port: trade, rob, or buy supplies");
+  out_ += MenuItem('C', "Ship's computer");
+  out_ += MenuItem('E', "Launch an Ether Probe");
+  out_ += MenuItem('I', "Ship and trader information");
+  out_ += MenuItem('V', "View game status");
+  out_ += MenuItem('Q', "Quit the game");
+  out_ += kEol;
+  ToCommandPrompt();
+}
+
+}  // namespace twsim

@@ -1,0 +1,170 @@
+#pragma once
+// One player's connection to the practice game: keys in, the game's text
+// out. A byte-driven state machine over the game's prompts (command prompt,
+// port and trading dialogue, robbing, the ship's computer with its course
+// plotter, sector lists and interrogation mode, probes, mine disruptors).
+// Several sessions may share one Universe; each has its own ship.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/haggle.h"
+#include "sim/rng.h"
+#include "sim/ship.h"
+#include "sim/universe.h"
+
+namespace twsim {
+
+// At the command prompt a sector number ends by itself once no further
+// digit could make a sector of the universe: when value * 10 > size.
+bool SectorEntryComplete(int value, int universeSize);
+
+// The byte that switches the computer into interrogation mode. Any byte
+// above 127 does the same, so a six-byte code of such bytes works too (the
+// bytes after the first are ignored inside the mode).
+inline constexpr unsigned char kInterrogationKey = '^';
+
+class GameSession {
+ public:
+  explicit GameSession(Universe& universe, ShipOptions options = {});
+
+  // The greeting: the current sector and the command prompt.
+  std::string Start();
+  // Takes the player's keys and returns what the game prints in answer.
+  std::string Feed(std::string_view keys);
+
+  // The player has left the game (Q, then Y).
+  bool Finished() const { return mode_ == Mode::Finished; }
+  bool AtCommandPrompt() const { return mode_ == Mode::Command; }
+
+  Ship& ship() { return ship_; }
+  const Ship& ship() const { return ship_; }
+  Universe& universe() { return universe_; }
+
+  // The best price of the haggle in progress (what the port would take or
+  // give at most), for measuring how well a trader haggles.
+  std::optional<int> HaggleBestPrice() const;
+
+ private:
+  enum class Mode {
+    Command,
+    SectorNumber,
+    QuitConfirm,
+    PortMenu,
+    TradeQuantity,
+    TradeOffer,
+    RobPause,
+    RobMenu,
+    StealProduct,
+    StealQuantity,
+    RobCredits,
+    BustPause,
+    ShopMenu,
+    ShopQuantity,
+    Computer,
+    PlotStart,
+    PlotDestination,
+    PlotClearAvoids,
+    ListChoice,
+    ListPause,
+    Interrogation,
+    DisruptorConfirm,
+    DisruptorTarget,
+    AvoidSector,
+    ProbeTarget,
+    Finished,
+  };
+
+  struct LineEntry {
+    std::string text;
+    std::string fallback;  // taken (and echoed) when Enter comes first
+    std::size_t maxLength = 5;
+    bool digitsOnly = true;
+  };
+
+  struct Trade {
+    int step = 0;  // 0-2 sell Fuel Ore..Equipment, 3-5 buy them
+    int product = 0;
+    bool selling = false;
+    int units = 0;
+    std::optional<Haggle> haggle;
+    std::string dockingLog;
+  };
+
+  void Key(unsigned char c);
+  static bool TakesLine(Mode mode);
+  void LineKey(unsigned char c);
+  void BeginLine(Mode mode, std::size_t maxLength, bool digitsOnly, std::string fallback = {});
+  void OnLine(const std::string& text);
+  void ToCommandPrompt();
+  void ToComputerPrompt();
+
+  // Command prompt (game_session.cpp).
+  void CommandKey(unsigned char c);
+  void SectorNumberKey(unsigned char c);
+  void MoveTo(int target);
+  bool Warp(int to);
+  void ShowInfo();
+  void ShowStatus();
+  void ShowHelp();
+  void QuitKey(unsigned char c);
+
+  // Ports (session_port.cpp).
+  Port* HerePort();
+  void Dock();
+  void PortMenuKey(unsigned char c);
+  std::string CommerceReport();
+  void NextTradeStep();
+  void AskQuantity();
+  int DefaultUnits() const;
+  void QuantityLine(const std::string& text);
+  void OfferPrompt();
+  void OfferLine(const std::string& text);
+  void CloseDeal(int price);
+  void RobPauseKey(unsigned char c);
+  void RobMenu();
+  void RobMenuKey(unsigned char c);
+  void StealProductKey(unsigned char c);
+  void StealLine(const std::string& text);
+  void RobCreditsLine(const std::string& text);
+  void Busted(long fine, int product);
+  void BustPauseKey(unsigned char c);
+  void ShopMenu();
+  void ShopMenuKey(unsigned char c);
+  void ShopLine(const std::string& text);
+
+  // Computer (session_computer.cpp).
+  void ComputerKey(unsigned char c);
+  void PlotStartLine(const std::string& text);
+  void PlotDestinationLine(const std::string& text);
+  void ClearAvoidsLine(const std::string& text);
+  void ListChoiceLine(const std::string& text);
+  void ListMore();
+  void InterrogationKey(unsigned char c);
+  void DisruptorConfirmKey(unsigned char c);
+  void DisruptorLine(const std::string& text);
+  void AvoidLine(const std::string& text);
+
+  // Ether probes (session_probe.cpp).
+  void LaunchProbe();
+  void ProbeLine(const std::string& text);
+
+  Universe& universe_;
+  Ship ship_;
+  Rng rng_;
+  Mode mode_ = Mode::Command;
+  std::string out_;
+  LineEntry line_;
+  int typedSector_ = 0;  // digits typed so far at the command prompt
+  Trade trade_;
+  int stealProduct_ = 2;
+  char shopItem_ = 0;
+  int plotStart_ = 0;
+  std::vector<std::string> listLines_;
+  std::size_t listNext_ = 0;
+};
+
+}  // namespace twsim

@@ -1,0 +1,59 @@
+#pragma once
+// The game's screens and prompts as bytes: ANSI colours, CR LF line ends,
+// prompts without a line end. Shared by every part of a session.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/universe.h"
+
+namespace twsim::text {
+
+inline constexpr std::string_view kReset = "\x1b[0m";
+inline constexpr std::string_view kRed = "\x1b[0;31m";
+inline constexpr std::string_view kGreen = "\x1b[0;32m";
+inline constexpr std::string_view kBrown = "\x1b[0;33m";
+inline constexpr std::string_view kMagenta = "\x1b[0;35m";
+inline constexpr std::string_view kCyan = "\x1b[0;36m";
+inline constexpr std::string_view kLightRed = "\x1b[1;31m";
+inline constexpr std::string_view kLightGreen = "\x1b[1;32m";
+inline constexpr std::string_view kYellow = "\x1b[1;33m";
+inline constexpr std::string_view kLightBlue = "\x1b[1;34m";
+inline constexpr std::string_view kLightMagenta = "\x1b[1;35m";
+inline constexpr std::string_view kLightCyan = "\x1b[1;36m";
+inline constexpr std::string_view kWhite = "\x1b[1;37m";
+inline constexpr std::string_view kEol = "\r\n";
+// Answering a [Pause] erases it: back to the line start, clear to its end.
+inline constexpr std::string_view kPause = "\x1b[1;33m[Pause]";
+inline constexpr std::string_view kPauseErase = "\r\x1b[K";
+
+// 1234567 -> "1,234,567"
+std::string Commas(long value);
+// The value of a typed number (the line editor takes digits only); 0 for
+// no digits.
+long DigitsValue(std::string_view digits);
+// Right-aligned in `width` columns (wider numbers keep all their digits).
+std::string Pad(long value, int width);
+
+// "Command [TL=00:00:00]:[274] (?=Help)? "
+std::string CommandPrompt(int sector);
+// "Computer command [TL=00:00:00]:[274] (?=Help) ? "
+std::string ComputerPrompt(int sector);
+// "<Port>" in the game's colours, with its line end.
+std::string Header(std::string_view title);
+// "<T> Trade at this Port" with its line end.
+std::string MenuItem(char key, std::string_view label);
+// A one-line message in light red, with its line end.
+std::string Warning(std::string_view message);
+
+// The sector display: number and region, beacon, port, planets, fighters,
+// mines and warps. Warps to sectors not in `explored` are put in brackets.
+std::string SectorDisplay(const Universe& universe, int sector, const std::vector<bool>& explored);
+
+// "The shortest path (h hops, t turns) from sector a to sector b is:" and the
+// path, sectors in light red, unexplored ones in brackets, lines kept
+// below 80 columns. Ends with a line end.
+std::string PathReport(const std::vector<int>& path, const std::vector<bool>& explored, int turnsPerWarp);
+
+}  // namespace twsim::text

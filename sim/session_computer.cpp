@@ -1,0 +1,389 @@
+// The ship's computer: course plotter, sector lists, interrogation mode,
+// mine disruptors and the avoid list.
+
+#include <algorithm>
+#include <cctype>
+
+#include "sim/game_session.h"
+#include "sim/game_text.h"
+
+namespace twsim {
+
+using namespace text;
+
+namespace {
+
+constexpr int kListColumns = 15;
+constexpr std::size_t kLinesPerPage = 20;
+
+}  // namespace
+
+void GameSession::ComputerKey(unsigned char c) {
+  if (c == kInterrogationKey || c > 127) {
+    // Interrogation mode talks to scripts: colour off, a bare prompt, no echo.
+    out_ += kReset;
+    out_ += kEol;
+    out_ += ": ";
+    mode_ = Mode::Interrogation;
+    return;
+  }
+  if (c == '\r') {
+    out_ += kEol;
+    ToComputerPrompt();
+    return;
+  }
+  if (c < 32 || c > 126) return;
+  const char key = static_cast<char>(std::toupper(c));
+  switch (key) {
+    case 'Q':
+      out_ += "Q\r\n\r\n";
+      out_ += Header("Computer deactivated");
+      out_ += kEol;
+      ToCommandPrompt();
+      return;
+    case 'F':
+      out_ += "F\r\n\r\n";
+      out_ += Header("Plot Course");
+      out_ += kEol;
+      out_ += kMagenta;
+      out_ += "What is the starting sector [";
+      out_ += kYellow;
+      out_ += std::to_string(ship_.sector);
+      out_ += kMagenta;
+      out_ += "] ? ";
+      BeginLine(Mode::PlotStart, 5, true, std::to_string(ship_.sector));
+      return;
+    case 'K':
+      out_ += "K\r\n\r\n";
+      out_ += Header("List Sectors");
+      out_ += kEol;
+      out_ += kMagenta;
+      out_ += "Display Explored or Unexplored sectors (E/U) ";
+      out_ += kYellow;
+      out_ += ": ";
+      BeginLine(Mode::ListChoice, 1, false);
+      return;
+    case 'W':
+      out_ += "W\r\n\r\n";
+      out_ += Header("Launch Mine Disruptor");
+      out_ += kEol;
+      out_ += kGreen;
+      out_ += "You have ";
+      out_ += kYellow;
+      out_ += ship_.disruptors == 0 ? std::string("no") : std::to_string(ship_.disruptors);
+      out_ += kGreen;
+      out_ += ship_.disruptors == 1 ? " Mine Disruptor aboard." : " Mine Disruptors aboard.";
+      out_ += kEol;
+      if (ship_.disruptors == 0) {
+        out_ += kEol;
+        ToComputerPrompt();
+        return;
+      }
+      out_ += kMagenta;
+      out_ += "Do you wish to launch one (";
+      out_ += kYellow;
+      out_ += "Y";
+      out_ += kMagenta;
+      out_ += "/";
+      out_ += kYellow;
+      out_ += "N";
+      out_ += kMagenta;
+      out_ += ") ? ";
+      mode_ = Mode::DisruptorConfirm;
+      return;
+    case 'V': {
+      out_ += "V\r\n\r\n";
+      out_ += Header("Avoid Sectors");
+      out_ += kEol;
+      std::string list;
+      for (int s = 1; s <= universe_.Size(); ++s) {
+        if (ship_.IsAvoided(s)) list += " " + std::to_string(s);
+      }
+      out_ += kGreen;
+      out_ += list.empty() ? "You are avoiding no sectors." : "Avoided sectors:" + list;
+      out_ += kEol;
+      out_ += kMagenta;
+      out_ += "Sector to avoid or release (";
+      out_ += kYellow;
+      out_ += "0";
+      out_ += kMagenta;
+      out_ += " clears them all) ";
+      out_ += kYellow;
+      out_ += ": ";
+      BeginLine(Mode::AvoidSector, 5, true);
+      return;
+    }
+    case '?':
+      out_ += "?\r\n\r\n";
+      out_ += Header("Computer Help");
+      out_ += kEol;
+      out_ += MenuItem('F', "Plot a course between two sectors");
+      out_ += MenuItem('K', "List explored or unexplored sectors");
+      out_ += MenuItem('W', "Launch a Mine Disruptor");
+      out_ += MenuItem('V', "Avoid a sector, or release one");
+      out_ += MenuItem('^', "Interrogation mode");
+      out_ += MenuItem('Q', "Leave the computer");
+      out_ += kEol;
+      ToComputerPrompt();
+      return;
+    default:
+      out_ += key;
+      out_ += "\r\n\r\n";
+      out_ += Warning("Invalid command.");
+      out_ += kEol;
+      ToComputerPrompt();
+      return;
+  }
+}
+
+// ---------------------------------------------------------------- course plotter
+
+void GameSession::PlotStartLine(const std::string& typed) {
+  const int start = static_cast<int>(DigitsValue(typed));
+  if (!universe_.Valid(start)) {
+    out_ += Warning("That sector does not exist.");
+    out_ += kEol;
+    ToComputerPrompt();
+    return;
+  }
+  plotStart_ = start;
+  out_ += kMagenta;
+  out_ += "What is the destination sector? ";
+  BeginLine(Mode::PlotDestination, 5, true);
+}
+
+void GameSession::PlotDestinationLine(const std::string& typed) {
+  const int destination = static_cast<int>(DigitsValue(typed));
+  if (destination == 0) {
+    out_ += kEol;
+    ToComputerPrompt();
+    return;
+  }
+  if (!universe_.Valid(destination)) {
+    out_ += Warning("That sector does not exist.");
+    out_ += kEol;
+    ToComputerPrompt();
+    return;
+  }
+  std::vector<int> path = universe_.ShortestPath(plotStart_, destination, &ship_.avoided);
+  bool throughAvoided = false;
+  if (path.empty()) {
+    path = universe_.ShortestPath(plotStart_, destination);
+    throughAvoided = !path.empty();
+  }
+  out_ += kEol;
+  if (path.empty()) {
+    out_ += Warning("No route to that sector could be found.");
+    out_ += kEol;
+    ToComputerPrompt();
+    return;
+  }
+  out_ += PathReport(path, ship_.explored, kTurnsPerWarp);
+  out_ += kEol;
+  if (throughAvoided) {
+    out_ += Warning("This course passes through a sector on your Avoid list.");
+    out_ += kMagenta;
+    out_ += "Do you want to clear your Avoids? ";
+    BeginLine(Mode::PlotClearAvoids, 3, false);
+    return;
+  }
+  ToComputerPrompt();
+}
+
+void GameSession::ClearAvoidsLine(const std::string& typed) {
+  if (!typed.empty() && std::toupper(static_cast<unsigned char>(typed[0])) == 'Y') {
+    std::fill(ship_.avoided.begin(), ship_.avoided.end(), false);
+    out_ += kGreen;
+    out_ += "Your Avoid list has been cleared.";
+    out_ += kEol;
+  }
+  out_ += kEol;
+  ToComputerPrompt();
+}
+
+void GameSession::AvoidLine(const std::string& typed) {
+  if (typed.empty()) {
+    out_ += kEol;
+    ToComputerPrompt();
+    return;
+  }
+  const int sector = static_cast<int>(DigitsValue(typed));
+  if (sector == 0) {
+    std::fill(ship_.avoided.begin(), ship_.avoided.end(), false);
+    out_ += kGreen;
+    out_ += "Your Avoid list has been cleared.";
+    out_ += kEol;
+  } else if (!universe_.Valid(sector)) {
+    out_ += Warning("That sector does not exist.");
+  } else {
+    const bool flag = !ship_.IsAvoided(sector);
+    ship_.avoided[static_cast<std::size_t>(sector)] = flag;
+    out_ += kGreen;
+    out_ += "Sector " + std::to_string(sector) + (flag ? " will be avoided." : " is no longer avoided.");
+    out_ += kEol;
+  }
+  out_ += kEol;
+  ToComputerPrompt();
+}
+
+// ---------------------------------------------------------------- sector lists
+
+void GameSession::ListChoiceLine(const std::string& typed) {
+  const char choice = typed.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(typed[0])));
+  if (choice != 'E' && choice != 'U') {
+    out_ += kEol;
+    ToComputerPrompt();
+    return;
+  }
+  const bool wantExplored = choice == 'E';
+  const std::string title = wantExplored ? "Explored sectors" : "Unexplored sectors";
+  out_ += kEol;
+  out_ += kLightGreen;
+  out_ += title;
+  out_ += kEol;
+  out_ += kGreen;
+  out_ += std::string(title.size(), '-');
+  out_ += kEol;
+  listLines_.clear();
+  listNext_ = 0;
+  std::string line;
+  int onLine = 0;
+  for (int s = 1; s <= universe_.Size(); ++s) {
+    if (ship_.IsExplored(s) != wantExplored) continue;
+    line += Pad(s, 5);
+    if (++onLine == kListColumns) {
+      listLines_.push_back(std::move(line));
+      line.clear();
+      onLine = 0;
+    }
+  }
+  if (onLine > 0) listLines_.push_back(std::move(line));
+  ListMore();
+}
+
+void GameSession::ListMore() {
+  for (std::size_t shown = 0; shown < kLinesPerPage && listNext_ < listLines_.size(); ++shown) {
+    out_ += kLightCyan;
+    out_ += listLines_[listNext_++];
+    out_ += kEol;
+  }
+  if (listNext_ < listLines_.size()) {
+    out_ += kPause;
+    mode_ = Mode::ListPause;
+    return;
+  }
+  listLines_.clear();
+  out_ += kEol;
+  ToComputerPrompt();
+}
+
+// ---------------------------------------------------------------- interrogation mode
+
+void GameSession::InterrogationKey(unsigned char c) {
+  switch (std::toupper(c)) {
+    case 'I':
+      out_ += kEol;
+      for (int s = 1; s <= universe_.Size(); ++s) {
+        if (!ship_.IsExplored(s)) continue;
+        out_ += Pad(s, 4);
+        for (int w : universe_.At(s).warps) out_ += Pad(w, 5);
+        out_ += kEol;
+      }
+      out_ += kEol;
+      out_ += ": ";
+      return;
+    case 'R':
+      out_ += kEol;
+      for (int s = 1; s <= universe_.Size(); ++s) {
+        auto& port = universe_.At(s).port;
+        if (!ship_.IsExplored(s) || !port || !port->Trades()) continue;
+        universe_.Refresh(*port);
+        out_ += Pad(s, 4);
+        for (const Goods& g : port->goods) {
+          out_ += g.buys ? " -" : "  ";
+          out_ += Pad(g.amount, 5);
+          out_ += " ";
+          out_ += Pad(g.Percent(), 3);
+          out_ += "%";
+        }
+        out_ += kEol;
+      }
+      out_ += kEol;
+      out_ += ": ";
+      return;
+    case 'Q':
+      out_ += "ENDINTERROG";
+      out_ += kEol;
+      out_ += kEol;
+      ToComputerPrompt();
+      return;
+    default:
+      return;  // the rest of an entry code, or a stray key
+  }
+}
+
+// ---------------------------------------------------------------- mine disruptors
+
+void GameSession::DisruptorConfirmKey(unsigned char c) {
+  const char key = static_cast<char>(std::toupper(c));
+  if (key == 'Y') {
+    out_ += "Y\r\n\r\n";
+    out_ += kMagenta;
+    out_ += "Launch into which adjacent sector (";
+    out_ += kYellow;
+    out_ += "0";
+    out_ += kMagenta;
+    out_ += " to quit) ";
+    out_ += kYellow;
+    out_ += ": ";
+    BeginLine(Mode::DisruptorTarget, 5, true);
+    return;
+  }
+  if (key == 'N' || c == '\r') {
+    out_ += "N\r\n\r\n";
+    ToComputerPrompt();
+  }
+}
+
+void GameSession::DisruptorLine(const std::string& typed) {
+  const int target = static_cast<int>(DigitsValue(typed));
+  out_ += kEol;
+  if (target == 0) {
+    ToComputerPrompt();
+    return;
+  }
+  if (!universe_.Adjacent(ship_.sector, target)) {
+    out_ += Warning("That sector is not adjacent to this one.");
+    out_ += kEol;
+    ToComputerPrompt();
+    return;
+  }
+  --ship_.disruptors;
+  Sector& sector = universe_.At(target);
+  const int destroyed = std::min(sector.mines, rng_.Between(8, 20));
+  sector.mines -= destroyed;
+  out_ += kGreen;
+  out_ += "Mine Disruptor launched into sector " + std::to_string(target) + ".";
+  out_ += kEol;
+  out_ += kGreen;
+  if (destroyed > 0) {
+    out_ += "The disruptor destroyed " + std::to_string(destroyed) +
+            (destroyed == 1 ? " enemy Armid mine." : " enemy Armid mines.");
+  } else {
+    out_ += "The disruptor found no mines there.";
+  }
+  out_ += kEol;
+  out_ += kGreen;
+  if (ship_.disruptors == 0) {
+    out_ += "You have no Mine Disruptors left.";
+  } else if (ship_.disruptors == 1) {
+    out_ += "You have 1 Mine Disruptor left.";
+  } else {
+    out_ += "You have " + std::to_string(ship_.disruptors) + " Mine Disruptors left.";
+  }
+  out_ += kEol;
+  out_ += kEol;
+  ToComputerPrompt();
+}
+
+}  // namespace twsim

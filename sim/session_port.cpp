@@ -1,0 +1,735 @@
+// Docking: the port menu, trading with its haggle, robbing and stealing,
+// and the supply shop of the special (class 0) ports.
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "sim/game_session.h"
+#include "sim/game_text.h"
+
+namespace twsim {
+
+using namespace text;
+
+namespace {
+
+// Safe theft: a trader's experience covers this many holds (or credits
+// divided by 200) with a 29 in 30 chance; beyond it the chance falls off.
+int SafeHolds(int experience) { return (std::max(0, experience) + 10) / 20; }
+
+int SuccessPerMille(long amount, long safe) {
+  constexpr int kSafe = 967;
+  if (amount <= safe) return kSafe;
+  return static_cast<int>(kSafe * safe / amount);
+}
+
+struct SupplyItem {
+  char key;
+  std::string_view name;
+  long price;
+  int most;  // the most a ship can hold
+};
+constexpr SupplyItem kSupplies[] = {
+    {'H', "Cargo holds", 400, 250},
+    {'E', "Ether Probes", 300, 50},
+    {'D', "Mine Disruptors", 600, 20},
+};
+
+const SupplyItem* FindSupply(char key) {
+  for (const auto& item : kSupplies) {
+    if (item.key == key) return &item;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Port* GameSession::HerePort() {
+  auto& port = universe_.At(ship_.sector).port;
+  return port ? &*port : nullptr;
+}
+
+void GameSession::Dock() {
+  Port* port = HerePort();
+  if (port == nullptr) {
+    out_ += Warning("There is no port in this sector!");
+    out_ += kEol;
+    ToCommandPrompt();
+    return;
+  }
+  if (ship_.turns < 1) {
+    out_ += Warning("You don't have enough turns left.");
+    out_ += kEol;
+    ToCommandPrompt();
+    return;
+  }
+  out_ += Header("Port");
+  out_ += kEol;
+  out_ += kGreen;
+  out_ += "Docking...";
+  out_ += kEol;
+  out_ += kEol;
+  ship_.turns -= 1;
+  universe_.SpendTurns(1);
+  universe_.Refresh(*port);
+  out_ += kGreen;
+  out_ += "One turn deducted, ";
+  out_ += kYellow;
+  out_ += std::to_string(ship_.turns);
+  out_ += kGreen;
+  out_ += " turns left.";
+  out_ += kEol;
+  out_ += kEol;
+
+  trade_ = Trade{};
+  if (port->lastDocker.empty()) {
+    trade_.dockingLog = "No current ship docking log on file.";
+  } else {
+    trade_.dockingLog = port->lastDocker + " docked " + std::to_string(universe_.DaysSince(port->lastDockTick)) +
+                        " day(s) ago.";
+  }
+  port->lastDocker = ship_.name;
+  port->lastDockTick = universe_.Tick();
+
+  if (!port->Trades()) {
+    ShopMenu();
+    return;
+  }
+  out_ += MenuItem('T', "Trade at this Port");
+  out_ += MenuItem('R', "Rob this Port");
+  out_ += MenuItem('Q', "Quit, nevermind");
+  out_ += kEol;
+  out_ += kMagenta;
+  out_ += "Enter your choice [";
+  out_ += kYellow;
+  out_ += "T";
+  out_ += kMagenta;
+  out_ += "] ? ";
+  mode_ = Mode::PortMenu;
+}
+
+void GameSession::PortMenuKey(unsigned char c) {
+  const char key = c == '\r' ? 'T' : static_cast<char>(std::toupper(c));
+  switch (key) {
+    case 'T':
+      out_ += "T\r\n\r\n";
+      out_ += CommerceReport();
+      NextTradeStep();
+      return;
+    case 'R':
+      out_ += "R\r\n\r\n";
+      out_ += Header("Rob Port");
+      out_ += kEol;
+      out_ += CommerceReport();
+      out_ += kPause;
+      mode_ = Mode::RobPause;
+      return;
+    case 'Q':
+      out_ += "Q\r\n\r\n";
+      ToCommandPrompt();
+      return;
+    default:
+      return;
+  }
+}
+
+std::string GameSession::CommerceReport() {
+  const Port& port = *HerePort();
+  std::string s;
+  s += kGreen;
+  s += "Commerce report for ";
+  s += kLightCyan;
+  s += port.name;
+  s += kGreen;
+  s += ": ";
+  s += kYellow;
+  s += universe_.ClockText();
+  s += kEol;
+  s += kEol;
+  s += kLightGreen;
+  s += "-=-=-        Docking Log        -=-=-";
+  s += kEol;
+  s += kGreen;
+  s += trade_.dockingLog;
+  s += kEol;
+  s += kEol;
+  s += kLightGreen;
+  s += " Items     Status  Trading % of max OnBoard";
+  s += kEol;
+  s += kGreen;
+  s += " -----     ------  ------- -------- -------";
+  s += kEol;
+  for (int p = 0; p < kProducts; ++p) {
+    const Goods& g = port.goods[static_cast<std::size_t>(p)];
+    std::string name(ProductName(p));
+    name.resize(10, ' ');
+    s += kLightCyan;
+    s += name;
+    s += kGreen;
+    s += g.buys ? " Buying  " : " Selling ";
+    s += kLightCyan;
+    s += Pad(g.amount, 7);
+    s += " ";
+    s += kYellow;
+    s += Pad(g.Percent(), 7);
+    s += kRed;
+    s += "%";
+    s += kLightCyan;
+    s += Pad(ship_.cargo[static_cast<std::size_t>(p)], 8);
+    s += kEol;
+  }
+  s += kEol;
+  s += kGreen;
+  s += "You have ";
+  s += kYellow;
+  s += Commas(ship_.credits);
+  s += kGreen;
+  s += " credits and ";
+  s += kYellow;
+  s += std::to_string(ship_.EmptyHolds());
+  s += kGreen;
+  s += " empty cargo holds.";
+  s += kEol;
+  s += kEol;
+  return s;
+}
+
+// Sales come first, product by product, then purchases, so that holds
+// emptied by a sale can be filled again at the same port.
+void GameSession::NextTradeStep() {
+  Port& port = *HerePort();
+  const bool firstLook = trade_.step == 0;
+  while (trade_.step < 2 * kProducts) {
+    const int p = trade_.step % kProducts;
+    const bool selling = trade_.step < kProducts;
+    const Goods& g = port.goods[static_cast<std::size_t>(p)];
+    const bool open = selling ? g.buys && ship_.cargo[static_cast<std::size_t>(p)] > 0 && g.amount > 0
+                              : !g.buys && g.amount > 0 && ship_.EmptyHolds() > 0;
+    if (open) {
+      trade_.product = p;
+      trade_.selling = selling;
+      out_ += kGreen;
+      out_ += selling ? "We are buying up to " : "We are selling up to ";
+      out_ += kYellow;
+      out_ += std::to_string(g.amount);
+      out_ += kGreen;
+      out_ += ".  You have ";
+      out_ += kYellow;
+      out_ += std::to_string(ship_.cargo[static_cast<std::size_t>(p)]);
+      out_ += kGreen;
+      out_ += " in your holds.";
+      out_ += kEol;
+      AskQuantity();
+      return;
+    }
+    ++trade_.step;
+  }
+  if (firstLook) {
+    out_ += Warning("You have nothing they want, and no room for what they sell.");
+    out_ += kEol;
+  }
+  ToCommandPrompt();
+}
+
+int GameSession::DefaultUnits() const {
+  const Port& port = *universe_.At(ship_.sector).port;
+  const Goods& g = port.goods[static_cast<std::size_t>(trade_.product)];
+  const int cargo = ship_.cargo[static_cast<std::size_t>(trade_.product)];
+  if (trade_.selling) return std::min(cargo, g.amount);
+  int units = std::max(0, std::min(ship_.EmptyHolds(), g.amount));
+  // No more than the credits cover at the port's opening price.
+  while (units > 0) {
+    long asked = Haggle(true, BestPrice(g, trade_.product, units), g).Price();
+    if (asked <= ship_.credits) break;
+    units = static_cast<int>(std::min<long>(units - 1, ship_.credits * units / asked));
+  }
+  return units;
+}
+
+void GameSession::AskQuantity() {
+  const int units = DefaultUnits();
+  out_ += kMagenta;
+  out_ += "How many holds of ";
+  out_ += kCyan;
+  out_ += ProductName(trade_.product);
+  out_ += kMagenta;
+  out_ += trade_.selling ? " do you want to sell [" : " do you want to buy [";
+  out_ += kYellow;
+  out_ += std::to_string(units);
+  out_ += kMagenta;
+  out_ += "]? ";
+  BeginLine(Mode::TradeQuantity, 5, true, std::to_string(units));
+}
+
+void GameSession::QuantityLine(const std::string& typed) {
+  Port& port = *HerePort();
+  Goods& g = port.goods[static_cast<std::size_t>(trade_.product)];
+  const int units = static_cast<int>(DigitsValue(typed));
+  if (units <= 0) {
+    out_ += kEol;
+    ++trade_.step;
+    NextTradeStep();
+    return;
+  }
+  std::string refusal;
+  if (trade_.selling) {
+    if (units > ship_.cargo[static_cast<std::size_t>(trade_.product)]) {
+      refusal = "You don't have that many.";
+    } else if (units > g.amount) {
+      refusal = "We're not buying that many.";
+    }
+  } else {
+    if (units > ship_.EmptyHolds()) {
+      refusal = "You don't have room for that many.";
+    } else if (units > g.amount) {
+      refusal = "We don't have that many.";
+    } else if (Haggle(true, BestPrice(g, trade_.product, units), g).Price() > ship_.credits) {
+      refusal = "You can't afford that many.";
+    }
+  }
+  if (!refusal.empty()) {
+    out_ += Warning(refusal);
+    out_ += kEol;
+    AskQuantity();
+    return;
+  }
+  trade_.units = units;
+  out_ += kGreen;
+  out_ += "Agreed, ";
+  out_ += kYellow;
+  out_ += std::to_string(units);
+  out_ += kGreen;
+  out_ += " units.";
+  out_ += kEol;
+  out_ += kEol;
+  trade_.haggle.emplace(!trade_.selling, BestPrice(g, trade_.product, units), g);
+  OfferPrompt();
+}
+
+void GameSession::OfferPrompt() {
+  const Haggle& h = *trade_.haggle;
+  out_ += kGreen;
+  if (h.FinalGiven()) {
+    out_ += "Our final offer is ";
+  } else {
+    out_ += h.PortSells() ? "We'll sell them for " : "We'll buy them for ";
+  }
+  out_ += kYellow;
+  out_ += Commas(h.Price());
+  out_ += kGreen;
+  out_ += " credits.";
+  out_ += kEol;
+  out_ += kMagenta;
+  out_ += "Your offer [";
+  out_ += kYellow;
+  out_ += Commas(h.Price());
+  out_ += kMagenta;
+  out_ += "] ? ";
+  BeginLine(Mode::TradeOffer, 6, true, std::to_string(h.Price()));
+}
+
+void GameSession::OfferLine(const std::string& typed) {
+  Haggle& h = *trade_.haggle;
+  const long offer = DigitsValue(typed);
+  out_ += kEol;
+  if (offer <= 0) {
+    // Walking away from this product; the visit goes on with the next.
+    trade_.haggle.reset();
+    ++trade_.step;
+    NextTradeStep();
+    return;
+  }
+  if (h.PortSells() && offer > ship_.credits) {
+    out_ += Warning("You don't have that many credits.");
+    out_ += kEol;
+    out_ += kMagenta;
+    out_ += "Your offer [";
+    out_ += kYellow;
+    out_ += Commas(h.Price());
+    out_ += kMagenta;
+    out_ += "] ? ";
+    BeginLine(Mode::TradeOffer, 6, true, std::to_string(h.Price()));
+    return;
+  }
+  switch (h.Offer(static_cast<int>(offer))) {
+    case HaggleReply::Accepted:
+      CloseDeal(static_cast<int>(offer));
+      return;
+    case HaggleReply::Counter:
+    case HaggleReply::FinalOffer:
+      OfferPrompt();
+      return;
+    case HaggleReply::Refused:
+      trade_.haggle.reset();
+      out_ += Warning("We're not interested.");
+      out_ += kEol;
+      ToCommandPrompt();
+      return;
+  }
+}
+
+void GameSession::CloseDeal(int price) {
+  const Haggle& h = *trade_.haggle;
+  const double quality = h.Quality(price);
+  const DealReward reward = RewardFor(quality, h.FinalGiven());
+  if (reward.probeEstimate) {
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%.2f%%", quality * 100.0);
+    out_ += kLightMagenta;
+    out_ += "<P-Probe estimates your offer was ";
+    out_ += kYellow;
+    out_ += percent;
+    out_ += kLightMagenta;
+    out_ += " of best price>";
+    out_ += kEol;
+  }
+  if (reward.experience > 0) {
+    out_ += kGreen;
+    out_ += "For your good trading you receive ";
+    out_ += kYellow;
+    out_ += std::to_string(reward.experience);
+    out_ += kGreen;
+    out_ += " experience point(s).";
+    out_ += kEol;
+  }
+  if (reward.probeEstimate || reward.experience > 0) out_ += kEol;
+
+  Goods& g = HerePort()->goods[static_cast<std::size_t>(trade_.product)];
+  auto& cargo = ship_.cargo[static_cast<std::size_t>(trade_.product)];
+  if (trade_.selling) {
+    ship_.credits += price;
+    cargo -= trade_.units;
+  } else {
+    ship_.credits -= price;
+    cargo += trade_.units;
+  }
+  // Another trader may have dealt here meanwhile; stock never goes negative.
+  g.amount = std::max(0, g.amount - trade_.units);
+  ship_.experience += reward.experience;
+
+  out_ += kGreen;
+  out_ += "You have ";
+  out_ += kYellow;
+  out_ += Commas(ship_.credits);
+  out_ += kGreen;
+  out_ += " credits and ";
+  out_ += kYellow;
+  out_ += std::to_string(ship_.EmptyHolds());
+  out_ += kGreen;
+  out_ += " empty cargo holds.";
+  out_ += kEol;
+  out_ += kEol;
+  trade_.haggle.reset();
+  ++trade_.step;
+  NextTradeStep();
+}
+
+// ---------------------------------------------------------------- robbing
+
+void GameSession::RobPauseKey(unsigned char) {
+  out_ += kPauseErase;
+  out_ += kEol;
+  RobMenu();
+}
+
+void GameSession::RobMenu() {
+  out_ += MenuItem('S', "Steal Product");
+  out_ += MenuItem('R', "Rob Credits");
+  out_ += MenuItem('Q', "Quit, nevermind");
+  out_ += kEol;
+  out_ += kMagenta;
+  out_ += "Rob Port command (";
+  out_ += kYellow;
+  out_ += "?=Help";
+  out_ += kMagenta;
+  out_ += ")? ";
+  mode_ = Mode::RobMenu;
+}
+
+void GameSession::RobMenuKey(unsigned char c) {
+  switch (std::toupper(c)) {
+    case 'S':
+      out_ += "S\r\n\r\n";
+      out_ += kGreen;
+      out_ += "Which product do you want to steal?";
+      out_ += kEol;
+      for (int p = 0; p < kProducts; ++p) {
+        out_ += kMagenta;
+        out_ += "<";
+        out_ += kLightGreen;
+        out_ += std::to_string(p + 1);
+        out_ += kMagenta;
+        out_ += "> ";
+        out_ += kCyan;
+        out_ += ProductName(p);
+        out_ += kEol;
+      }
+      out_ += kEol;
+      out_ += kMagenta;
+      out_ += "Steal which product [";
+      out_ += kYellow;
+      out_ += "3";
+      out_ += kMagenta;
+      out_ += "] ? ";
+      mode_ = Mode::StealProduct;
+      return;
+    case 'R':
+      out_ += "R\r\n\r\n";
+      out_ += kMagenta;
+      out_ += "How many credits do you want to take? ";
+      BeginLine(Mode::RobCredits, 7, true);
+      return;
+    case 'Q':
+      out_ += "Q\r\n\r\n";
+      ToCommandPrompt();
+      return;
+    case '?':
+      out_ += "?\r\n\r\n";
+      RobMenu();
+      return;
+    default:
+      return;
+  }
+}
+
+void GameSession::StealProductKey(unsigned char c) {
+  if (c == '\r') c = '3';
+  if (c < '1' || c > '3') return;
+  stealProduct_ = c - '1';
+  out_ += static_cast<char>(c);
+  out_ += "\r\n\r\n";
+  out_ += kGreen;
+  out_ += "You have ";
+  out_ += kYellow;
+  out_ += std::to_string(ship_.EmptyHolds());
+  out_ += kGreen;
+  out_ += " empty cargo holds.";
+  out_ += kEol;
+  out_ += kMagenta;
+  out_ += "How many holds of ";
+  out_ += kCyan;
+  out_ += ProductName(stealProduct_);
+  out_ += kMagenta;
+  out_ += " do you want to swipe? ";
+  BeginLine(Mode::StealQuantity, 5, true);
+}
+
+void GameSession::StealLine(const std::string& typed) {
+  const long units = DigitsValue(typed);
+  out_ += kEol;
+  if (units <= 0) {
+    ToCommandPrompt();
+    return;
+  }
+  Goods& g = HerePort()->goods[static_cast<std::size_t>(stealProduct_)];
+  std::string refusal;
+  if (units > ship_.EmptyHolds()) {
+    refusal = "You don't have room for that many.";
+  } else if (units > g.amount) {
+    refusal = "They don't have that many to steal.";
+  }
+  if (!refusal.empty()) {
+    out_ += Warning(refusal);
+    out_ += kEol;
+    ToCommandPrompt();
+    return;
+  }
+  if (static_cast<int>(rng_.Below(1000)) >= SuccessPerMille(units, SafeHolds(ship_.experience))) {
+    Busted(std::lround(units * kBasePrice[stealProduct_] * 0.8), stealProduct_);
+    return;
+  }
+  const int points = std::max(1, static_cast<int>(units / 5));
+  ship_.cargo[static_cast<std::size_t>(stealProduct_)] += static_cast<int>(units);
+  g.amount -= static_cast<int>(units);
+  ship_.experience += points;
+  out_ += kLightGreen;
+  out_ += "Success!";
+  out_ += kGreen;
+  out_ += "  You slip away with ";
+  out_ += kYellow;
+  out_ += std::to_string(units);
+  out_ += kGreen;
+  out_ += " holds of ";
+  out_ += ProductName(stealProduct_);
+  out_ += ".";
+  out_ += kEol;
+  out_ += kGreen;
+  out_ += "For your daring you receive ";
+  out_ += kYellow;
+  out_ += std::to_string(points);
+  out_ += kGreen;
+  out_ += " experience point(s).";
+  out_ += kEol;
+  out_ += kEol;
+  ToCommandPrompt();
+}
+
+void GameSession::RobCreditsLine(const std::string& typed) {
+  const long credits = DigitsValue(typed);
+  out_ += kEol;
+  if (credits <= 0) {
+    ToCommandPrompt();
+    return;
+  }
+  Port& port = *HerePort();
+  if (credits > port.vault) {
+    out_ += Warning("They don't keep that much here.");
+    out_ += kEol;
+    ToCommandPrompt();
+    return;
+  }
+  if (static_cast<int>(rng_.Below(1000)) >= SuccessPerMille(credits, SafeHolds(ship_.experience) * 200L)) {
+    Busted(credits / 2 + 500, -1);
+    return;
+  }
+  const int points = std::max(1, static_cast<int>(credits / 1000));
+  port.vault -= credits;
+  ship_.credits += credits;
+  ship_.experience += points;
+  out_ += kLightGreen;
+  out_ += "Success!";
+  out_ += kGreen;
+  out_ += "  You slip away with ";
+  out_ += kYellow;
+  out_ += Commas(credits);
+  out_ += kGreen;
+  out_ += " credits.";
+  out_ += kEol;
+  out_ += kGreen;
+  out_ += "For your daring you receive ";
+  out_ += kYellow;
+  out_ += std::to_string(points);
+  out_ += kGreen;
+  out_ += " experience point(s).";
+  out_ += kEol;
+  out_ += kEol;
+  ToCommandPrompt();
+}
+
+void GameSession::Busted(long fine, int product) {
+  fine = std::min(fine, ship_.credits);
+  const int lost = std::min(ship_.experience, std::max(1, ship_.experience / 10));
+  ship_.credits -= fine;
+  ship_.experience -= lost;
+  out_ += Warning("Suddenly you're Busted!");
+  out_ += kGreen;
+  out_ += "The port's security officers haul you before the Port Authority.";
+  out_ += kEol;
+  out_ += kGreen;
+  out_ += "You are fined ";
+  out_ += kYellow;
+  out_ += Commas(fine);
+  out_ += kGreen;
+  out_ += " credits and you lose ";
+  out_ += kYellow;
+  out_ += std::to_string(lost);
+  out_ += kGreen;
+  out_ += " experience points.";
+  out_ += kEol;
+  if (product >= 0) {
+    ship_.cargo[static_cast<std::size_t>(product)] = 0;
+    out_ += kGreen;
+    out_ += "Your cargo of stolen ";
+    out_ += ProductName(product);
+    out_ += " is confiscated.";
+    out_ += kEol;
+  }
+  out_ += kEol;
+  out_ += kPause;
+  mode_ = Mode::BustPause;
+}
+
+void GameSession::BustPauseKey(unsigned char) {
+  out_ += kPauseErase;
+  out_ += kEol;
+  ToCommandPrompt();
+}
+
+// ---------------------------------------------------------------- supplies
+
+void GameSession::ShopMenu() {
+  out_ += kGreen;
+  out_ += "Welcome to ";
+  out_ += kLightCyan;
+  out_ += HerePort()->name;
+  out_ += kGreen;
+  out_ += ", a Federation supply port.";
+  out_ += kEol;
+  out_ += kEol;
+  for (const auto& item : kSupplies) {
+    std::string label(item.name);
+    label.resize(17, ' ');
+    label += Pad(item.price, 5) + " credits each";
+    out_ += MenuItem(item.key, label);
+  }
+  out_ += MenuItem('Q', "Quit, nevermind");
+  out_ += kEol;
+  out_ += kMagenta;
+  out_ += "Enter your choice [";
+  out_ += kYellow;
+  out_ += "Q";
+  out_ += kMagenta;
+  out_ += "] ? ";
+  mode_ = Mode::ShopMenu;
+}
+
+void GameSession::ShopMenuKey(unsigned char c) {
+  const char key = c == '\r' ? 'Q' : static_cast<char>(std::toupper(c));
+  if (key == 'Q') {
+    out_ += "Q\r\n\r\n";
+    ToCommandPrompt();
+    return;
+  }
+  const SupplyItem* item = FindSupply(key);
+  if (item == nullptr) return;
+  shopItem_ = key;
+  const int have = key == 'H' ? ship_.holds : key == 'E' ? ship_.probes : ship_.disruptors;
+  const long fits = std::max(0, item->most - have);
+  const long units = std::min(fits, ship_.credits / item->price);
+  out_ += key;
+  out_ += "\r\n\r\n";
+  out_ += kMagenta;
+  out_ += "How many ";
+  out_ += kCyan;
+  out_ += item->name;
+  out_ += kMagenta;
+  out_ += " do you want to buy [";
+  out_ += kYellow;
+  out_ += std::to_string(units);
+  out_ += kMagenta;
+  out_ += "]? ";
+  BeginLine(Mode::ShopQuantity, 4, true, std::to_string(units));
+}
+
+void GameSession::ShopLine(const std::string& typed) {
+  const SupplyItem& item = *FindSupply(shopItem_);
+  int& have = shopItem_ == 'H' ? ship_.holds : shopItem_ == 'E' ? ship_.probes : ship_.disruptors;
+  const long units = DigitsValue(typed);
+  if (units > item.most - have) {
+    out_ += Warning("Your ship has no room for that many.");
+  } else if (units * item.price > ship_.credits) {
+    out_ += Warning("You can't afford that many.");
+  } else if (units > 0) {
+    have += static_cast<int>(units);
+    ship_.credits -= units * item.price;
+    out_ += kGreen;
+    out_ += "You now have ";
+    out_ += kYellow;
+    out_ += std::to_string(have);
+    out_ += kGreen;
+    out_ += " ";
+    out_ += item.name;
+    out_ += " and ";
+    out_ += kYellow;
+    out_ += Commas(ship_.credits);
+    out_ += kGreen;
+    out_ += " credits.";
+    out_ += kEol;
+  }
+  out_ += kEol;
+  ShopMenu();
+}
+
+}  // namespace twsim

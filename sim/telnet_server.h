@@ -1,0 +1,54 @@
+#pragma once
+// The practice game over telnet: listens on the loopback interface only,
+// one player (with a ship of his own) per connection, all in one shared
+// universe. Single-threaded: Poll() waits for the sockets and serves them.
+
+#include <signal.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/game_session.h"
+#include "sim/universe.h"
+
+namespace twsim {
+
+class TelnetServer {
+ public:
+  explicit TelnetServer(Universe& universe, ShipOptions ship = {});
+  ~TelnetServer();
+  TelnetServer(const TelnetServer&) = delete;
+  TelnetServer& operator=(const TelnetServer&) = delete;
+
+  // Binds 127.0.0.1:port (0 lets the system choose) and listens. Returns
+  // an error message, empty on success.
+  std::string Listen(int port);
+  int Port() const { return port_; }
+
+  // Waits up to timeoutMs (-1: no limit) for a connection, input or room
+  // to send, and serves what is ready. `waitMask`, when given, is the
+  // signal mask in force during the wait (so a blocked stop signal can
+  // interrupt it). Returns false when the wait itself failed for a reason
+  // other than a signal.
+  bool Poll(int timeoutMs, const sigset_t* waitMask = nullptr);
+
+  std::size_t Connections() const { return connections_.size(); }
+
+ private:
+  struct Connection;
+
+  void Accept();
+  void Receive(Connection& c);
+  void Send(Connection& c);
+
+  Universe& universe_;
+  ShipOptions ship_;
+  int listenFd_ = -1;
+  int port_ = 0;
+  int joined_ = 0;
+  std::vector<std::unique_ptr<Connection>> connections_;
+};
+
+}  // namespace twsim
