@@ -101,5 +101,44 @@ TEST_F(SessionText, NoPortHere) {
   EXPECT_EQ(game.Feed("P"), "P\r\n\r\n\x1b[1;31mThere is no port in this sector!\r\n\r\n" + CommandPromptAt(2));
 }
 
+// Every screen follows the game's byte rules: CR LF line ends, only colour
+// and erase sequences, plain ASCII, lines that fit 79 columns.
+TEST(SessionBytes, AToutOfEveryDialogueKeepsTheGamesByteRules) {
+  Universe universe({5, 1000});
+  const int port = universe.TradePairs().front().first;
+  GameSession game(universe, ShipOptions{.sector = port, .probes = 3});
+  std::string all = game.Start();
+  for (std::string_view keys : {"D", "I", "V", "?", "X", "P", "T", "\r", "\r", "\r", "\r", "\r", "\r",
+                                "P", "R", "\r", "S", "3", "5\r", "\r", "C", "F", "\r", "999\r", "N\r",
+                                "K", "U\r", "\r", "\r", "\r", "\r", "K", "E\r", "^", "I", "R", "Q", "W",
+                                "N", "V", "\r", "?", "Q", "E", "999\r", "1\r", "P", "E", "1\r", "Q", "QN"}) {
+    all += game.Feed(keys);
+  }
+  std::string screen;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(all[i]);
+    if (c == '\n') {
+      ASSERT_GT(i, 0u);
+      ASSERT_EQ(all[i - 1], '\r') << "bare line feed at " << i;
+    }
+    ASSERT_TRUE(c == 27 || c == '\r' || c == '\n' || c == '\b' || (c >= 32 && c < 127)) << "byte " << int(c) << " at " << i;
+    if (c == 27) {
+      std::size_t end = all.find_first_of("mK", i);
+      ASSERT_NE(end, std::string::npos);
+      const std::string seq = all.substr(i, end + 1 - i);
+      ASSERT_EQ(seq.find_first_not_of("\x1b[0123456789;mK"), std::string::npos) << "sequence " << seq;
+      i = end;
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      ASSERT_LT(screen.size(), 80u) << screen;
+      screen.clear();
+    } else {
+      screen += static_cast<char>(c);
+    }
+  }
+  EXPECT_TRUE(EndsWith(all, CommandPromptAt(game.ship().sector)));
+}
+
 }  // namespace
 }  // namespace twsim
