@@ -327,7 +327,7 @@ void GameSession::OfferPrompt() {
   out_ += Commas(h.Price());
   out_ += kMagenta;
   out_ += "] ? ";
-  BeginLine(Mode::TradeOffer, 6, true, std::to_string(h.Price()));
+  BeginLine(Mode::TradeOffer, 9, true, std::to_string(h.Price()));
 }
 
 void GameSession::OfferLine(const std::string& typed) {
@@ -350,7 +350,7 @@ void GameSession::OfferLine(const std::string& typed) {
     out_ += Commas(h.Price());
     out_ += kMagenta;
     out_ += "] ? ";
-    BeginLine(Mode::TradeOffer, 6, true, std::to_string(h.Price()));
+    BeginLine(Mode::TradeOffer, 9, true, std::to_string(h.Price()));
     return;
   }
   switch (h.Offer(static_cast<int>(offer))) {

@@ -109,6 +109,25 @@ TEST_F(Trading, SalesComeBeforePurchasesAndEachDealCloses) {
   EXPECT_NE(game.ship().credits, creditsBefore);
 }
 
+TEST_F(Trading, TheBuyingDialogueInTheGamesColours) {
+  game.ship().credits = 100000;
+  int p = 0;
+  while (port().goods[static_cast<std::size_t>(p)].buys) ++p;
+  const std::string name(ProductName(p));
+  std::string out = OpenTrade();
+  EXPECT_TRUE(EndsWith(out, "\x1b[0;32mWe are selling up to \x1b[1;33m" +
+                                std::to_string(port().goods[static_cast<std::size_t>(p)].amount) +
+                                "\x1b[0;32m.  You have \x1b[1;33m0\x1b[0;32m in your holds.\r\n"
+                                "\x1b[0;35mHow many holds of \x1b[0;36m" + name +
+                                "\x1b[0;35m do you want to buy [\x1b[1;33m60\x1b[0;35m]? "));
+  out = game.Feed("60\r");
+  const std::string price = Words(Lines(out)[3])[4];
+  EXPECT_EQ(out, "60\r\n\x1b[0;32mAgreed, \x1b[1;33m60\x1b[0;32m units.\r\n\r\n"
+                 "\x1b[0;32mWe'll sell them for \x1b[1;33m" + price + "\x1b[0;32m credits.\r\n"
+                 "\x1b[0;35mYour offer [\x1b[1;33m" + price + "\x1b[0;35m] ? ");
+  EXPECT_EQ(price.find_first_not_of("0123456789,"), std::string::npos);
+}
+
 TEST_F(Trading, TooManyHoldsIsRefusedAndAskedAgain) {
   game.ship().holds = 40;
   int selling = 0;
