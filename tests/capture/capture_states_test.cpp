@@ -134,6 +134,14 @@ TEST_F(CaptureStates, AnUnusableNameIsAskedForAgain) {
   EXPECT_TRUE(two.capturing);  // in memory
 }
 
+TEST_F(CaptureStates, ATypedNameIsUsedAsTypedInTheHostsCharacters) {
+  // Typed on the PC screen: e-acute is code 130 there, UTF-8 on the host.
+  // Characters a shell would act on are just characters.
+  answers = {"caf\x82 $(x);*.txt\r"};
+  SaveCapture(t, 1);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "caf\u00e9 $(x);*.txt"));
+}
+
 TEST_F(CaptureStates, EscapeSequencesAreCapturedAsReceived) {
   t.ansi.AnsiEnabled = true;
   answers = {"ANSI.TXT\r"};

@@ -69,6 +69,7 @@ struct Listing : CaptureFixture {
 TEST_F(Listing, AnEmptyAnswerListsTheCurrentDirectoryAndItsFreeSpace) {
   dir.Write("TRADE.LOG", "12345");
   dir.Write("a-rather-long-file-name.txt", "");
+  dir.Write("caf\u00e9.txt", "");
   std::filesystem::create_directory(dir.path() / "SUB");
   Receive("game text");
   const std::string before = ScreenText();
@@ -81,11 +82,12 @@ TEST_F(Listing, AnEmptyAnswerListsTheCurrentDirectoryAndItsFreeSpace) {
   };
   EXPECT_TRUE(has(" TRADE.LOG        5 bytes."));
   EXPECT_TRUE(has(" a-rather-long-file-name.txt 0 bytes."));
+  EXPECT_TRUE(has(" caf\x82.txt         0 bytes."));  // shown in code page 437
   EXPECT_TRUE(has(" ."));
   EXPECT_TRUE(has(" .."));
   EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
                           [](const std::string& r) { return r.starts_with(" SUB "); }));
-  EXPECT_EQ(EntriesBeforeLastPause(shown), 5);
+  EXPECT_EQ(EntriesBeforeLastPause(shown), 6);
   auto free = std::find_if(rows.begin(), rows.end(),
                            [](const std::string& r) { return r.ends_with(" Bytes Free."); });
   ASSERT_NE(free, rows.end());
