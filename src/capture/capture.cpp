@@ -239,6 +239,8 @@ void ShutdownCaptures(Terminal& t) {
 void InstallCaptureHooks(Terminal& t) {
   for (CaptureBuffer& b : t.capture.files) b.capturing = false;
   t.capture.upload.active = false;
+  if (t.capture.hooksInstalled) return;
+  t.capture.hooksInstalled = true;
   t.core.receiveHooks.push_back(CaptureReceivedByte);
   t.core.idleHooks.push_back(UploadIdlePass);
 }

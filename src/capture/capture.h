@@ -50,8 +50,8 @@ void ShutdownCaptures(Terminal& t);
 CaptureBuffer& CaptureFile(Terminal& t, int fileNumber);
 
 // Puts CaptureReceivedByte into the receive hooks and the upload's pass
-// into the idle hooks, with the capture and upload flags off. Once, at
-// start-up.
+// into the idle hooks (once, however often it is called), with the
+// capture and upload flags off. At start-up.
 void InstallCaptureHooks(Terminal& t);
 
 }  // namespace corvane

@@ -40,6 +40,8 @@ struct CaptureState {
   // Capture file 1 (the user's) and capture file 2 (the CIM capture).
   std::array<CaptureBuffer, 2> files;
   UploadState upload;
+  // The receive and idle hooks are in place (they must be there once).
+  bool hooksInstalled = false;
   // Held while a disk file is attached: whatever way the program ends,
   // the bytes still in the buffers reach their files.
   ExitHookSlot exitHook;

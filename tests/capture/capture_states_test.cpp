@@ -152,6 +152,14 @@ TEST_F(CaptureStates, EscapeSequencesAreCapturedAsReceived) {
   EXPECT_EQ(dir.Read("ANSI.TXT"), sent);
 }
 
+TEST_F(CaptureStates, HooksInstalledTwiceStillCaptureEachByteOnce) {
+  InstallCaptureHooks(t);
+  answers = {"\r"};
+  OpenCapture(t, 1);
+  Receive("once");
+  EXPECT_EQ(file1().count, 4);
+}
+
 TEST_F(CaptureStates, MessagesAreDrawnInTheirColoursAndTheScreenComesBack) {
   Receive("before");
   const std::string before = ScreenText();
