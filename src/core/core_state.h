@@ -35,8 +35,6 @@ struct CoreState {
   std::vector<std::function<void(Terminal&, std::uint8_t)>> receiveHooks;
   // Run once per pass that received nothing (one character of an upload).
   std::vector<std::function<void(Terminal&)>> idleHooks;
-  // Where a typed plain key goes while the input line is on.
-  std::function<void(Terminal&, std::uint8_t)> inputLineKey;
 };
 
 }  // namespace corvane

@@ -40,7 +40,9 @@ void IdleWait(Terminal& t, int maxMs) {
   if (t.serial.open) {
     int fd = t.serial.line->ReadFd();
     if (fd >= 0) {
-      sources[n++] = WaitSource{fd, false};
+      // A full receive ring leaves bytes in the device; waiting on it
+      // then would wake at once, again and again.
+      if (!t.serial.receive.Full()) sources[n++] = WaitSource{fd, false};
       if (t.serial.line->WantsWritable() || !t.serial.send.Empty())
         sources[n++] = WaitSource{fd, true};
     }
@@ -62,7 +64,7 @@ void Pause(Terminal& t, int ms) {
     ShowScreen(t, true);
     std::array<WaitSource, 1> sources;
     std::size_t n = 0;
-    if (t.serial.open && t.serial.line->ReadFd() >= 0)
+    if (t.serial.open && t.serial.line->ReadFd() >= 0 && !t.serial.receive.Full())
       sources[n++] = WaitSource{t.serial.line->ReadFd(), false};
     clock.Wait(std::span<const WaitSource>(sources.data(), n),
                static_cast<int>(left));

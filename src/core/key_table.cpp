@@ -2,7 +2,19 @@
 
 #include <array>
 
+#include "ansi/replay.h"
+#include "ansi/text_viewer.h"
+#include "capture/buffer_menu.h"
+#include "capture/capture.h"
+#include "capture/directory_listing.h"
+#include "core/help_screen.h"
+#include "core/input_line.h"
+#include "core/settings_dialog.h"
 #include "core/terminal.h"
+#include "core/toggles.h"
+#include "shell/run_program.h"
+#include "shell/tips.h"
+#include "transfer/transfer_menus.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -11,6 +23,10 @@ namespace {
 
 void EndTerminal(Terminal& t) { t.core.TerminalRunning = false; }
 
+void OpenCaptureFile1(Terminal& t) { OpenCapture(t, 1); }
+void CloseCaptureFile1(Terminal& t) { CloseCapture(t, 1); }
+void SaveCaptureFile1(Terminal& t) { SaveCapture(t, 1); }
+
 void ClearTerminal(Terminal& t) {
   SetTextColour(t.screen, colour::White);
   SetBackground(t.screen, colour::Black);
@@ -18,8 +34,27 @@ void ClearTerminal(Terminal& t) {
 }
 
 constexpr std::array kBindings = {
+    KeyBinding{59, "F1", ShowHelpScreen},
+    KeyBinding{60, "F2", OpenCaptureFile1},
+    KeyBinding{61, "F3", CloseCaptureFile1},
+    KeyBinding{62, "F4", SaveCaptureFile1},
+    KeyBinding{64, "F6", BufferMenu},
+    KeyBinding{66, "F8", RecallInputLine},
+    KeyBinding{68, "F10", SettingsDialog},
+    KeyBinding{73, "PgUp", UploadMenu},
+    KeyBinding{81, "PgDn", DownloadMenu},
+    KeyBinding{30, "Alt-A", ToggleAnsi},
     KeyBinding{46, "Alt-C", ClearTerminal},
+    KeyBinding{18, "Alt-E", ToggleEcho},
+    KeyBinding{33, "Alt-F", ListDirectory},
+    KeyBinding{34, "Alt-G", ReplayGameScript},
+    KeyBinding{35, "Alt-H", ToggleStripping},
+    KeyBinding{23, "Alt-I", ToggleInputLine},
+    KeyBinding{49, "Alt-N", RunExternalProgram},
+    KeyBinding{47, "Alt-V", ViewTextFile},
     KeyBinding{45, "Alt-X", EndTerminal},
+    KeyBinding{44, "Alt-Z", TipsMenu},
+    KeyBinding{131, "Alt-=", ToggleDebug},
 };
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <array>
 
 #include "ansi/interpreter.h"
+#include "capture/text_upload.h"
 #include "core/events.h"
+#include "core/input_line.h"
 #include "core/key_table.h"
 #include "core/terminal.h"
 #include "screen/screen.h"
@@ -23,6 +25,7 @@ void HandleReceivedByte(Terminal& t, std::uint8_t c) {
   } else {
     WriteChar(t.screen, c);
   }
+  PauseOnUploadXoff(t, c);
   if (c == kFormFeed) ClearWindow(t.screen);
 }
 
@@ -37,8 +40,8 @@ bool MainLoopPass(Terminal& t) {
   int key = ReadKey(t);
   if (key == 0) {
     HandleExtendedKey(t);
-  } else if (t.core.InputLineMode && t.core.inputLineKey) {
-    t.core.inputLineKey(t, static_cast<std::uint8_t>(key));
+  } else if (t.core.InputLineMode) {
+    HandleInputLineKey(t, static_cast<std::uint8_t>(key));
   } else {
     SendByte(t.serial, static_cast<std::uint8_t>(key));
     if (t.core.LocalEcho) WriteChar(t.screen, static_cast<std::uint8_t>(key));
@@ -59,6 +62,9 @@ void MainLoop(Terminal& t) {
     }
     if (!t.core.TerminalRunning) break;
     if (KeyWaiting(t)) continue;
+    // A running upload sends one character per quiet pass; sleeping here
+    // would hold it to a few characters a second.
+    if (UploadActive(t)) continue;
     if (++quiet >= 2) IdleWait(t, 100);
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ansi/interpreter.h"
+#include "capture/capture.h"
 #include "core/config.h"
 #include "core/events.h"
 #include "core/main_loop.h"
@@ -60,10 +61,13 @@ std::string OpenFailureText(const Terminal& t) {
 
 void InitialiseState(Terminal& t) {
   AddExitHook(ClosePortAtExit, &t);
+  InstallCaptureHooks(t);
   t.screen.boxStyle = BoxStyle::Double;
   t.screen.menuEscape = false;
   t.ansi = AnsiState{};
   t.dial.DialerDelay = 4.0;
+  t.input = InputLineState{};
+  t.trade = TradeSettings{};
   t.core.telnetTarget = TelnetTarget(t.core.commandLine);
   t.core.telnet = !t.core.telnetTarget.empty();
 }
@@ -80,6 +84,7 @@ void StartUpSteps(Terminal& t) {
   SetWindow(t.screen, 1, 1, kScreenColumns, kScreenRows);
   ClearWindow(t.screen);
 
+  InitCaptures(t);
   t.core.ExternalProgramPath.clear();
   SetCursorLimits(t, 1, 1, 80, 24);
 
@@ -125,6 +130,7 @@ void ShutDownSteps(Terminal& t) {
   ReleaseScreen(t.screen);
   CloseModemStream(t.serial);
   ReleaseDialDirectory(t);
+  ShutdownCaptures(t);
 
   SetTextColour(t.screen, colour::LightCyan);
   SetBackground(t.screen, colour::Blue);
