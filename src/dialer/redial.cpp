@@ -156,6 +156,7 @@ std::optional<Outcome> TakeResultByte(RedialRun& run, std::uint8_t b) {
   // A connection is never hung up, whatever else the line holds.
   if (MatchesPrefix(run.words[1], "CONNECT")) {
     ShowState(run, " " + line);
+    ShowScreen(run.t, true);  // the tune blocks: let the line be seen first
     AlertTune(run.t);
     Pause(run.t, kConnectedPauseMs);
     return Outcome::Connected;
