@@ -41,9 +41,14 @@ TEST_F(TradeVisitTest, RecordedBuyingVisitAndMoveKeyForKey) {
   // Kappa Arcturi (class 3) against Zeta Draconis (class 2), 60 holds.
   VisitPort(w, "SBX", 1, terms, HoldPlan{0, 60, 60, 0}, 2);
   ASSERT_TRUE(w.running);
+  // The terms the haggle started from, blue on cyan in the status line.
+  EXPECT_EQ(tt.Row(1).substr(0, 53), " Buy[Fuel Ore] =  0.960 \xFE\xFE Factor[Fuel Ore] =  2.3333");
+  EXPECT_EQ(tt.Attr(1, 1), 0x31);
+  EXPECT_EQ(tt.t.screen.window.top, 2) << "back in the terminal window";
   MoveToPort(w, "391");
   EXPECT_EQ(game.sent, game.Keys());
   EXPECT_EQ(game.answered, script.keys.size());
+  EXPECT_EQ(tt.Attr(1, 1), 0x3F) << "the title is back, white on cyan";
   EXPECT_TRUE(w.running);
   // Two counter-offers, the first move (10) below deltaOffer: only the
   // opening ratio was re-estimated, at the first counter-offer.

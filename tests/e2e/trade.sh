@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The trade macro end to end: the real program in tmux, over telnet to the
+# practice game on loopback. The ship flies to the first trading pair of
+# the seed-1 universe (Organics and Equipment between sectors 23 and 52),
+# Alt-T is answered, the macro makes two round trips, Alt-Q stops it, Alt-X
+# ends the program.
+bin=$1 src=$2 build=$3
+source "$src/tests/e2e/lib.bash"
+
+server="$build/twsim_server"
+[ -x "$server" ] || fail "no practice game server at $server"
+mkdir -p "$E2E_TMP/run"
+printf 'INIT\nDIAL;ATDT\nBoard;555\n' > "$E2E_TMP/run/VERADA.LST"
+"$server" --port 0 --seed 1 > "$E2E_TMP/server.out" 2>&1 &
+E2E_SERVER_PID=$!
+for i in $(seq 50); do grep -q "listening on" "$E2E_TMP/server.out" 2>/dev/null && break; sleep 0.1; done
+port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$E2E_TMP/server.out")
+[ -n "$port" ] || fail "the practice game did not start: $(cat "$E2E_TMP/server.out")"
+
+start_in_tmux "'$bin' telnet 127.0.0.1:$port"
+wait_for "(?=Help)?" 20
+keys "23" Enter
+wait_for "[23] (?=Help)?" 20
+
+# The dialogue.
+keys M-t
+wait_for "Port 1:" 10
+keys "23" Enter
+wait_for "Port 1 Type:" 5
+keys "2" Enter
+wait_for "Port 2:" 5
+keys "52" Enter
+wait_for "Port 2 Type:" 5
+keys "1" Enter
+wait_for "Num. Products Traded = 2" 5
+wait_for "How many Holds to Trade with :" 5
+keys "60" Enter
+wait_for "How Many Holds For Organics:" 5
+keys -- -1 Enter
+wait_for "How Many Holds For Equipment:" 5
+keys -- -1 Enter
+wait_for "=== ALT T- Tradewars Paired Port Trading. ALT Q Quits. ===" 10
+
+# Two round trips: the sector of the latest command prompt goes 23, 52,
+# 23, 52, 23. The haggle's terms show in the status line on the way.
+moves=0 last=23 terms=no
+for ((i = 0; i < 900 && moves < 4; i++)); do
+  screen=$(screen_text)
+  grep -q "Factor\[" <<<"$screen" && terms=yes
+  sector=$(grep -o ']:\[[0-9]*\] (?=Help)?' <<<"$screen" | tail -1 | tr -dc '0-9' || true)
+  if [ -n "$sector" ] && [ "$sector" != "$last" ]; then
+    moves=$((moves + 1))
+    last=$sector
+  fi
+  sleep 0.1
+done
+[ "$moves" -ge 4 ] || fail "the macro made $moves moves"
+[ "$terms" = yes ] || fail "the status line never showed the haggle's terms"
+if grep -qF "We're not interested" <<<"$(screen_text)"; then fail "a port refused"; fi
+
+keys M-q
+wait_for "Exiting TRADE Macro" 30
+wait_for "F1-Help" 10
+
+keys M-x
+code=$(wait_for_exit 15)
+[ "$code" = "0" ] || fail "exit code $code"
+echo "PASS"
