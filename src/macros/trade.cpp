@@ -2,7 +2,6 @@
 #include "macros/trade.h"
 
 #include <limits>
-#include <optional>
 
 #include "core/config.h"
 #include "core/terminal.h"
