@@ -13,6 +13,7 @@
 #include "screen/screen.h"
 #include "serial/serial_port.h"
 #include "shell/shell_state.h"
+#include "transfer/transfer_state.h"
 
 namespace corvane {
 
@@ -30,6 +31,7 @@ struct Terminal {
   InputLineState input;
   TradeSettings trade;
   MacroState macros;
+  TransferState transfer;
 
   // When the console last drew, for the draw throttle.
   std::int64_t lastShowMs = -1000;

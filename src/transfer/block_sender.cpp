@@ -17,6 +17,7 @@ constexpr unsigned kAnswerWait = 20;
 constexpr unsigned kEotWait = 10;
 constexpr int kMaxEots = 4;
 constexpr int kMaxRetries = 10;
+constexpr int kSettleMs = 50;
 
 }  // namespace
 
@@ -27,12 +28,14 @@ ReceiverStart WaitForReceiver(Terminal& t, unsigned seconds) {
     Got g = ReceiveBefore(t, d, b);
     if (g == Got::Escape) return ReceiverStart::Escape;
     if (g == Got::TimedOut) return ReceiverStart::TimedOut;
-    if (b == WantCrc) return ReceiverStart::Crc;
-    if (b == NAK) return ReceiverStart::Checksum;
+    if (b == WantCrc || b == NAK) {
+      PurgeLine(t, kSettleMs);
+      return b == WantCrc ? ReceiverStart::Crc : ReceiverStart::Checksum;
+    }
   }
 }
 
-Answer WaitForAnswer(Terminal& t, unsigned seconds) {
+Answer WaitForAnswer(Terminal& t, unsigned seconds, bool requestMeansNak) {
   Deadline d = StartDeadline(*t.host.clock, seconds);
   bool lastWasCan = false;
   for (;;) {
@@ -41,7 +44,7 @@ Answer WaitForAnswer(Terminal& t, unsigned seconds) {
     if (g == Got::Escape) return Answer::Escape;
     if (g == Got::TimedOut) return Answer::TimedOut;
     if (b == ACK) return Answer::Ack;
-    if (b == NAK) return Answer::Nak;
+    if (b == NAK || (b == WantCrc && requestMeansNak)) return Answer::Nak;
     if (b == CAN && lastWasCan) return Answer::Cancelled;
     lastWasCan = b == CAN;
   }
@@ -66,25 +69,27 @@ std::vector<std::uint8_t> BuildBlock(std::uint8_t number, std::span<const std::u
 }
 
 int SendBlocks(Terminal& t, TransferFile& file, Mode mode, std::size_t blockLength,
-               TransferCounters& c) {
+               TransferCounters& c, bool padOnlyBlock) {
   Screen& s = t.screen;
   std::vector<std::uint8_t> data(blockLength);
   std::vector<std::uint8_t> packet;
   bool lastBlock = false;
 
-  // Reads the next block of the file; false after a read error.
-  auto prepare = [&]() -> bool {
+  enum class Next { Block, End, ReadError };
+  // Reads the next block of the file.
+  auto prepare = [&]() -> Next {
+    std::size_t n = file.Read(data);
+    if (file.ReadFailed()) return Next::ReadError;
+    if (n == 0 && !padOnlyBlock) return Next::End;
     c.consecutive = 0;
     c.bytes += blockLength;
-    std::size_t n = file.Read(data);
-    if (file.ReadFailed()) return false;
     if (n < blockLength) {
       std::fill(data.begin() + static_cast<std::ptrdiff_t>(n), data.end(), CtrlZ);
       lastBlock = true;
     }
     ++c.block;
     packet = BuildBlock(static_cast<std::uint8_t>(c.block & 0xFF), data, mode);
-    return true;
+    return Next::Block;
   };
   // Answers that were late for an earlier block must not count for this one.
   auto send = [&] {
@@ -92,13 +97,15 @@ int SendBlocks(Terminal& t, TransferFile& file, Mode mode, std::size_t blockLeng
     SendBytes(t, packet);
   };
 
-  if (!prepare()) {
+  Next next = prepare();
+  if (next == Next::ReadError) {
     SendCancel(t);
     return result::ReadError;
   }
-  send();
-  for (;;) {
-    Answer a = WaitForAnswer(t, kAnswerWait);
+  bool firstUnanswered = true;
+  if (next == Next::Block) send();
+  while (next == Next::Block) {
+    Answer a = WaitForAnswer(t, kAnswerWait, firstUnanswered);
     if (a == Answer::Escape || a == Answer::Cancelled) return result::Cancelled;
     if (a == Answer::TimedOut) {
       ++c.errors;
@@ -120,12 +127,14 @@ int SendBlocks(Terminal& t, TransferFile& file, Mode mode, std::size_t blockLeng
       send();
       continue;
     }
+    firstUnanswered = false;
     if (lastBlock) break;
-    if (!prepare()) {
+    next = prepare();
+    if (next == Next::ReadError) {
       SendCancel(t);
       return result::ReadError;
     }
-    send();
+    if (next == Next::Block) send();
   }
 
   for (int sent = 0; sent < kMaxEots;) {

@@ -69,6 +69,7 @@ Got ReceiveBefore(Terminal& t, Deadline d, std::uint8_t& b, bool watchEscape) {
   Clock& clock = *t.host.clock;
   for (;;) {
     if (ReceiveByte(t.serial, b)) return Got::Byte;
+    if (LineDropped(t)) return Got::TimedOut;
     // Keys are always taken, so a waiting key cannot keep the wait awake.
     if (EscapePressed(t) && watchEscape) return Got::Escape;
     if (DeadlinePassed(clock, d)) return Got::TimedOut;
@@ -82,6 +83,7 @@ Got WaitForArrival(Terminal& t, unsigned seconds, bool watchEscape) {
   Deadline d = StartDeadline(clock, seconds);
   for (;;) {
     if (!ReceiveRingEmpty(t.serial)) return Got::Byte;
+    if (LineDropped(t)) return Got::TimedOut;
     if (EscapePressed(t) && watchEscape) return Got::Escape;
     if (DeadlinePassed(clock, d)) return Got::TimedOut;
     WaitForInput(t, MsToNextSecond(clock));
@@ -95,6 +97,8 @@ void SendBytes(Terminal& t, std::span<const std::uint8_t> bytes) {
     while (p.send.Full()) {
       PumpLine(p);
       if (!p.send.Full() || !p.open) break;
+      // A dropped line takes nothing: what is left to send is lost.
+      if (LineDropped(t)) return;
       WaitSource out{p.line->ReadFd(), true};
       t.host.clock->Wait(std::span<const WaitSource>(&out, out.fd >= 0 ? 1 : 0), 10);
     }
@@ -104,7 +108,7 @@ void SendBytes(Terminal& t, std::span<const std::uint8_t> bytes) {
   PumpLine(p);
 }
 
-void SendOne(Terminal& t, std::uint8_t b) { SendByte(t.serial, b); }
+void SendOne(Terminal& t, std::uint8_t b) { SendBytes(t, std::span<const std::uint8_t>(&b, 1)); }
 
 void SendCancel(Terminal& t) {
   static constexpr std::array<std::uint8_t, 4> kCancel = {CAN, CAN, CAN, CAN};
@@ -125,7 +129,7 @@ void PurgeLine(Terminal& t, int quietMs) {
     } else if (now - quietSince >= quietMs) {
       return;
     }
-    if (now - start >= kPurgeLimitMs) {
+    if (now - start >= kPurgeLimitMs || LineDropped(t)) {
       FlushReceiveRing(t.serial);
       return;
     }
@@ -137,6 +141,10 @@ void DropStaleInput(Terminal& t) {
   PumpLine(t.serial);
   FlushReceiveRing(t.serial);
 }
+
+void WatchCarrier(Terminal& t) { t.transfer.watchCarrier = CarrierDetected(t.serial); }
+
+bool LineDropped(Terminal& t) { return t.transfer.watchCarrier && !CarrierDetected(t.serial); }
 
 long SecondOfDay(Terminal& t) {
   return static_cast<long>(std::floor(t.host.clock->SecondsOfDay())) % 86400;

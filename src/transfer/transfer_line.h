@@ -56,6 +56,11 @@ void PurgeLine(Terminal& t, int quietMs);
 // Drops what arrived so far (the ring and the device's buffer).
 void DropStaleInput(Terminal& t);
 
+// Notes whether the carrier is up as a transfer begins; if it is, its loss
+// ends every later wait at once (the call dropped: nothing will come).
+void WatchCarrier(Terminal& t);
+bool LineDropped(Terminal& t);
+
 // The whole second of the day, 0..86399.
 long SecondOfDay(Terminal& t);
 

@@ -27,6 +27,7 @@ int GiveUp(Terminal& t, int code) {
 
 int ReceiveXmodem(Terminal& t, TransferFile& file, TransferCounters& c) {
   Screen& s = t.screen;
+  WatchCarrier(t);
   c.startSecond = SecondOfDay(t);
   Start start = NegotiateMode(t, /*watchEscape=*/true);
   if (start == Start::Silent) return result::InitTimeout;

@@ -59,6 +59,7 @@ DeclaredSize ParseDeclaredSize(std::string_view field) {
 int ReceiveYmodem(Terminal& t, bool batch, TransferFile& file, TransferCounters& c,
                   const std::string& directory) {
   Screen& s = t.screen;
+  WatchCarrier(t);
   c.startSecond = SecondOfDay(t);
   c.errors = 0;
   c.consecutive = 0;
@@ -171,7 +172,9 @@ int ReceiveYmodem(Terminal& t, bool batch, TransferFile& file, TransferCounters&
     if (batch && c.block == 0) {
       // A header block.
       auto data = block.Data();
-      if (std::all_of(data.begin(), data.end(), [](std::uint8_t b) { return b == 0; })) {
+      // A header without a name ends the batch; senders may leave junk
+      // after the name's NUL in that block.
+      if (data[0] == 0) {
         SendOne(t, ACK);
         return result::BatchEnd;
       }

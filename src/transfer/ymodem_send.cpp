@@ -63,7 +63,7 @@ FileOutcome SendHeader(Terminal& t, std::string_view name, std::uint64_t size, M
   std::vector<std::uint8_t> header = HeaderBlock(name, size, mode);
   SendBytes(t, header);
   for (;;) {
-    switch (WaitForAnswer(t, kAnswerWait)) {
+    switch (WaitForAnswer(t, kAnswerWait, /*requestMeansNak=*/true)) {
       case Answer::Ack:
         return {result::Success, false};
       case Answer::Nak:
@@ -102,7 +102,9 @@ FileOutcome SendData(Terminal& t, TransferFile& file, Mode& mode, bool batch,
   WriteAt(s, 1, status_row::Protocol,
           mode == Mode::Crc ? "Upload Protocol: CRC Ymodem.  " : "Upload Protocol: Cksum Ymodem.  ");
   c.startSecond = SecondOfDay(t);
-  int code = SendBlocks(t, file, mode, kBlockLength, c);
+  // In a batch the receiver has the size from the header: a block of
+  // nothing but Ctrl-Z would only be padding it might keep.
+  int code = SendBlocks(t, file, mode, kBlockLength, c, /*padOnlyBlock=*/!batch);
   return {code, code != result::Success};
 }
 
@@ -155,6 +157,7 @@ int SendYmodemSingle(Terminal& t, TransferFile& file, std::string_view name,
                      unsigned lineSpeed) {
   TransferCounters c;
   ShowFile(t.screen, name.substr(0, kNameColumns), file.Size(), lineSpeed, 0);
+  WatchCarrier(t);
   FlushReceiveRing(t.serial);
   Mode mode = Mode::Crc;
   FileOutcome o = SendData(t, file, mode, /*batch=*/false, c);
@@ -163,6 +166,7 @@ int SendYmodemSingle(Terminal& t, TransferFile& file, std::string_view name,
 }
 
 int SendYmodemBatch(Terminal& t, FileSearch& search, unsigned lineSpeed) {
+  WatchCarrier(t);
   FlushReceiveRing(t.serial);
   Mode mode = Mode::Crc;
   bool modeKnown = false;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/terminal.h"
-#include "interop/fd_line.h"
+#include "fd_line.h"
 #include "platform/real_clock.h"
 #include "serial/serial_port.h"
 #include "transfer/transfer_status.h"

@@ -26,23 +26,30 @@ class FdLine : public Line {
   void Close() override { open_ = false; }
   bool IsOpen() const override { return open_; }
   std::size_t Read(std::span<std::uint8_t> into) override {
+    if (hungUp_) return 0;
     ssize_t n = ::read(fd_, into.data(), into.size());
+    // A pty master reads EIO once no one holds the other end: the peer
+    // program is gone, as a modem drops carrier.
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) hungUp_ = true;
     return n > 0 ? static_cast<std::size_t>(n) : 0;
   }
   std::size_t Write(std::span<const std::uint8_t> bytes) override {
+    if (hungUp_) return 0;
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno != EAGAIN && errno != EINTR) hungUp_ = true;
     return n > 0 ? static_cast<std::size_t>(n) : 0;
   }
-  bool Carrier() override { return true; }
+  bool Carrier() override { return !hungUp_; }
   void SetDtr(bool) override {}
   void SetSpeed(unsigned) override {}
   void SetFormat(const LineFormat&) override {}
-  int ReadFd() const override { return fd_; }
+  int ReadFd() const override { return hungUp_ ? -1 : fd_; }
   std::string Describe() const override { return "fd " + std::to_string(fd_); }
 
  private:
   int fd_;
   bool open_ = false;
+  bool hungUp_ = false;
 };
 
 }  // namespace corvane::testing

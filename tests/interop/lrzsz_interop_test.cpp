@@ -46,16 +46,20 @@ Bytes RandomBytes(std::size_t n, unsigned seed) {
 }
 
 // The peer's pty, and with noise (or held-back "C") a second pty for
-// Corvane and a relay between the two.
+// Corvane and a relay between the two. Once the peer runs, only it holds
+// its end, so its exit reads as a hang-up on Corvane's side.
 struct Wiring {
   explicit Wiring(std::optional<Noise> noise) {
     if (noise) {
       corvanePty = std::make_unique<PtyPair>();
-      relay = std::make_unique<Relay>(peerPty.master.get(), corvanePty->slave.get(), *noise);
+      relay = std::make_unique<Relay>(::dup(peerPty.master.get()),
+                                      ::dup(corvanePty->slave.get()), *noise);
+      corvanePty->slave.Reset();
     }
   }
   int PeerFd() const { return peerPty.slave.get(); }
   int CorvaneFd() const { return corvanePty ? corvanePty->master.get() : peerPty.master.get(); }
+  void PeerStarted() { peerPty.slave.Reset(); }
 
   PtyPair peerPty;
   std::unique_ptr<PtyPair> corvanePty;
@@ -75,6 +79,7 @@ Outcome RunAgainst(const std::vector<std::string>& argv, const fs::path& peerDir
                    TransferKind kind = TransferKind::Receive) {
   Wiring w(noise);
   Child peer(argv, w.PeerFd(), peerDir.string(), (peerDir / "peer.log").string());
+  w.PeerStarted();
   CorvaneSide side(w.CorvaneFd());
   Outcome o;
   o.code = engine(side);
@@ -151,6 +156,79 @@ INSTANTIATE_TEST_SUITE_P(Modes, ReceiveFromSx,
                                            ReceiveCase{"Crc1K", true, false},
                                            ReceiveCase{"Checksum1K", true, true}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(LrzszInterop, BatchFromSbArrivesWithExactSizes) {
+  std::vector<std::string> argv = {"sb", "-q"};
+  for (auto& [name, data] : files) argv.push_back(name);
+  // sb runs where the originals are, so the headers carry plain names.
+  Wiring w(std::nullopt);
+  Child peer(argv, w.PeerFd(), out.string(), peerLog.string());
+  w.PeerStarted();
+  CorvaneSide side(w.CorvaneFd());
+  TransferFile file;
+  TransferCounters c;
+  int code = ReceiveYmodem(side.t, true, file, c, in.string());
+  EXPECT_EQ(code, result::BatchEnd) << TransferResult(code, TransferKind::Receive) << Log();
+  EXPECT_EQ(peer.Wait(std::chrono::seconds(30)), 0) << Log();
+  for (auto& [name, data] : files) {
+    ASSERT_TRUE(fs::exists(in / name)) << name;
+    EXPECT_EQ(ReadAll(in / name), data) << name;
+  }
+}
+
+struct SendCase {
+  const char* label;
+  bool oneK;  // 1K XMODEM (the single-file YMODEM send)
+  bool crc;   // rx -c asks for CRC
+};
+
+class SendToRx : public LrzszInterop, public ::testing::WithParamInterface<SendCase> {};
+
+TEST_P(SendToRx, EveryFileArrivesWhole) {
+  const SendCase& sc = GetParam();
+  for (auto& [name, data] : files) {
+    std::vector<std::string> argv = {"rx", "-q"};
+    if (sc.crc) argv.push_back("-c");
+    argv.push_back(name);
+    Outcome o = RunAgainst(argv, in, [&](CorvaneSide& side) {
+      TransferFile file;
+      EXPECT_TRUE(file.OpenForReading((out / name).string()));
+      if (sc.oneK) return SendYmodemSingle(side.t, file, name, 57600);
+      TransferCounters c;
+      return SendXmodem(side.t, file, 57600, c);
+    }, std::nullopt, sc.oneK ? TransferKind::YmodemSend : TransferKind::XmodemSend);
+    EXPECT_EQ(o.code, result::Success) << name << " " << o.message << Log();
+    EXPECT_EQ(o.peerExit, 0) << name << Log();
+    // A sender pads the last block with Ctrl-Z, and follows a file that
+    // fills its last block with one block of Ctrl-Z.
+    std::size_t block = sc.oneK ? 1024 : 128;
+    Bytes want = data;
+    want.resize((data.size() / block + 1) * block, 26);
+    Bytes arrived = ReadAll(in / name);
+    EXPECT_EQ(arrived, want) << name << " arrived " << arrived.size() << " want " << want.size();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SendToRx,
+                         ::testing::Values(SendCase{"Crc128", false, true},
+                                           SendCase{"Checksum128", false, false},
+                                           SendCase{"Crc1K", true, true},
+                                           SendCase{"Checksum1K", true, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(LrzszInterop, BatchToRbArrivesWithExactSizes) {
+  Outcome o = RunAgainst({"rb", "-q"}, in, [&](CorvaneSide& side) {
+    FileSearch search = StartFileSearch((out / "*.DAT").string());
+    EXPECT_EQ(search.names.size(), files.size());
+    return SendYmodemBatch(side.t, search, 57600);
+  }, std::nullopt, TransferKind::YmodemSend);
+  EXPECT_EQ(o.code, result::BatchComplete) << o.message << Log();
+  EXPECT_EQ(o.peerExit, 0) << Log();
+  for (auto& [name, data] : files) {
+    ASSERT_TRUE(fs::exists(in / name)) << name;
+    EXPECT_EQ(ReadAll(in / name), data) << name;
+  }
+}
 
 }  // namespace
 }  // namespace corvane::testing

@@ -28,6 +28,8 @@ struct NoiseCount {
   std::atomic<long> passed{0};
 };
 
+// Owns both descriptors. When side a hangs up (the peer program ended),
+// side b is closed at once, so the far end sees the hang-up too.
 class Relay {
  public:
   Relay(int a, int b, Noise noise) : a_(a), b_(b), noise_(noise), rng_(noise.seed) {
@@ -36,6 +38,8 @@ class Relay {
   ~Relay() {
     stop_ = true;
     thread_.join();
+    if (a_ >= 0) ::close(a_);
+    if (b_ >= 0) ::close(b_);
   }
   Relay(const Relay&) = delete;
   Relay& operator=(const Relay&) = delete;
@@ -48,7 +52,7 @@ class Relay {
     std::uniform_int_distribution<int> bit(0, 7);
     std::uint8_t buf[4096];
     std::uint8_t out[4096];
-    while (!stop_) {
+    while (!stop_ && b_ >= 0) {
       pollfd fds[2] = {{a_, POLLIN, 0}, {b_, POLLIN, 0}};
       int r = ::poll(fds, 2, 50);
       if (r <= 0) continue;
@@ -57,6 +61,11 @@ class Relay {
         int from = i == 0 ? a_ : b_;
         int to = i == 0 ? b_ : a_;
         ssize_t n = ::read(from, buf, sizeof buf);
+        if (n <= 0 && i == 0 && (n == 0 || (errno != EAGAIN && errno != EINTR))) {
+          ::close(b_);
+          b_ = -1;
+          return;
+        }
         if (n <= 0) continue;
         std::size_t m = 0;
         for (ssize_t k = 0; k < n; ++k) {
