@@ -12,6 +12,9 @@
 #include "core/settings_dialog.h"
 #include "core/terminal.h"
 #include "core/toggles.h"
+#include "dialer/dial_menu.h"
+#include "dialer/redial.h"
+#include "macros/trade.h"
 #include "shell/run_program.h"
 #include "shell/tips.h"
 #include "transfer/transfer_menus.h"
@@ -22,6 +25,13 @@ namespace corvane {
 namespace {
 
 void EndTerminal(Terminal& t) { t.core.TerminalRunning = false; }
+
+void TradeBetweenPorts(Terminal& t) {
+  PairTrade(t);
+  DrawStatusLine(t.screen);
+}
+
+void RedialBoard(Terminal& t) { Redial(t, kRedialCarrierWait); }
 
 void OpenCaptureFile1(Terminal& t) { OpenCapture(t, 1); }
 void CloseCaptureFile1(Terminal& t) { CloseCapture(t, 1); }
@@ -40,17 +50,21 @@ constexpr std::array kBindings = {
     KeyBinding{62, "F4", SaveCaptureFile1},
     KeyBinding{64, "F6", BufferMenu},
     KeyBinding{66, "F8", RecallInputLine},
+    KeyBinding{84, "Shift-F1", DialOnce},
     KeyBinding{68, "F10", SettingsDialog},
     KeyBinding{73, "PgUp", UploadMenu},
     KeyBinding{81, "PgDn", DownloadMenu},
     KeyBinding{30, "Alt-A", ToggleAnsi},
     KeyBinding{46, "Alt-C", ClearTerminal},
+    KeyBinding{32, "Alt-D", RedialBoard},
     KeyBinding{18, "Alt-E", ToggleEcho},
     KeyBinding{33, "Alt-F", ListDirectory},
     KeyBinding{34, "Alt-G", ReplayGameScript},
     KeyBinding{35, "Alt-H", ToggleStripping},
     KeyBinding{23, "Alt-I", ToggleInputLine},
     KeyBinding{49, "Alt-N", RunExternalProgram},
+    KeyBinding{36, "Alt-J", RedialBoard},
+    KeyBinding{20, "Alt-T", TradeBetweenPorts},
     KeyBinding{47, "Alt-V", ViewTextFile},
     KeyBinding{45, "Alt-X", EndTerminal},
     KeyBinding{44, "Alt-Z", TipsMenu},

@@ -10,6 +10,7 @@
 #include "core/main_loop.h"
 #include "core/terminal.h"
 #include "dialer/dial_file.h"
+#include "macros/trade_startup.h"
 #include "platform/exit_chain.h"
 #include "screen/boxes.h"
 #include "screen/menu.h"
@@ -67,7 +68,7 @@ void InitialiseState(Terminal& t) {
   t.ansi = AnsiState{};
   t.dial.DialerDelay = 4.0;
   t.input = InputLineState{};
-  t.trade = TradeSettings{};
+  InitTradeSettings(t);
   t.core.telnetTarget = TelnetTarget(t.core.commandLine);
   t.core.telnet = !t.core.telnetTarget.empty();
 }

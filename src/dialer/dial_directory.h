@@ -27,8 +27,7 @@ struct DialDirectory {
 struct BuiltInBoard {
   static constexpr const char* name = "Corvane Practice Port";
   static constexpr const char* number = "127.0.0.1";
-  static constexpr const char* description =
-      "The bundled practice game: make run starts it on loopback";
+  static constexpr const char* description = "The practice game: make run";
 };
 
 }  // namespace corvane
