@@ -6,15 +6,9 @@
 bin=$1 src=$2
 source "$src/tests/e2e/lib.bash"
 
-mkdir -p "$E2E_TMP/run"
-printf 'INIT\nDIAL;ATDT\nBoard;555\n' > "$E2E_TMP/run/VERADA.LST"
-python3 "$src/tests/e2e/pty_peer.py" --name-file "$E2E_TMP/pty" --log "$E2E_TMP/sent" \
-  --inbox "$E2E_TMP/inbox" --seconds 90 &
-E2E_PEER_PID=$!
-for i in $(seq 50); do [ -s "$E2E_TMP/pty" ] && break; sleep 0.1; done
-slave=$(cat "$E2E_TMP/pty")
+start_pty_line
 
-start_in_tmux "CORVANE_COM1=$slave '$bin' port 1 speed 9600"
+start_in_tmux "CORVANE_COM1=$PTY_SLAVE '$bin' port 1 speed 9600"
 wait_for "F1-Help" 15
 
 keys F2

@@ -48,3 +48,16 @@ wait_for_exit() {
 }
 
 keys() { tmux send-keys -t "$E2E_SESSION" "$@"; }
+
+# A run directory with a small VERADA.LST and a pty peer for COM1; sets
+# PTY_SLAVE to the device the program should open.
+start_pty_line() {
+  mkdir -p "$E2E_TMP/run"
+  printf 'INIT\nDIAL;ATDT\nBoard;555\n' > "$E2E_TMP/run/VERADA.LST"
+  python3 "$src/tests/e2e/pty_peer.py" --name-file "$E2E_TMP/pty" --log "$E2E_TMP/sent" \
+    --inbox "$E2E_TMP/inbox" --seconds 90 &
+  E2E_PEER_PID=$!
+  local i
+  for i in $(seq 50); do [ -s "$E2E_TMP/pty" ] && break; sleep 0.1; done
+  PTY_SLAVE=$(cat "$E2E_TMP/pty")
+}
