@@ -10,6 +10,7 @@
 #include "macros/macro_state.h"
 #include "macros/trade_settings.h"
 #include "platform/host.h"
+#include "sectors/sector_state.h"
 #include "screen/screen.h"
 #include "serial/serial_port.h"
 #include "shell/shell_state.h"
@@ -32,6 +33,7 @@ struct Terminal {
   TradeSettings trade;
   MacroState macros;
   TransferState transfer;
+  SectorAnalysisState sectors;
 
   // When the console last drew, for the draw throttle.
   std::int64_t lastShowMs = -1000;

@@ -1,0 +1,55 @@
+#pragma once
+// The warps one level-diagram run has gathered, the breadth-first levels
+// computed from them, and the reading of a course plotter's path into the
+// table.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "screen/words.h"
+
+namespace corvane {
+
+constexpr int kWarpSlots = 6;
+// Level bytes: 0 unreached, 1..251 hops, 255 the root.
+constexpr std::uint8_t kRootLevel = 255;
+constexpr int kHighestLevel = 250;
+
+struct WarpTable {
+  // Index 1..5000; slot 0 of each sector holds its first warp.
+  std::vector<std::array<std::int16_t, kWarpSlots>> warps =
+      std::vector<std::array<std::int16_t, kWarpSlots>>(5001);
+
+  bool Valid(int sector) const { return sector >= 1 && sector < static_cast<int>(warps.size()); }
+  // Stores `to` in the first empty slot of `from` unless it is already
+  // there (stop at the first empty or equal slot); a seventh distinct
+  // warp is dropped.
+  void AddWarp(int from, int to);
+  // The warps of a sector: its slots up to the first empty one.
+  std::vector<int> WarpsOf(int sector) const;
+};
+
+// Breadth-first levels from the root over sectors 1..universeSize. levels
+// is indexed by sector (size at least universeSize + 1). A warp to a
+// sector outside 1..universeSize is not followed.
+void ComputeLevels(int root, int universeSize, const WarpTable& table,
+                   std::vector<std::uint8_t>& levels);
+
+// A sector number in the game's text as a 16-bit whole number.
+std::optional<int> SectorWord(std::string_view word);
+
+// Reads a plotted path one handed-over line (usually one word) at a time:
+// "1 > 2 > 3" records 1->2 and 2->3. Sectors outside 1..universeSize are
+// never stored.
+struct PathReader {
+  bool arrow = false;
+  int previous = 0;
+
+  // Returns the sector a hop was read from, or 0.
+  int Take(const WordList& words, int universeSize, WarpTable& table);
+};
+
+}  // namespace corvane
