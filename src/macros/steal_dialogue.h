@@ -1,0 +1,47 @@
+#pragma once
+// The questions the steal/sell macros ask before they start: the port's
+// type (which must buy Equipment), the holds, and the player's experience.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "macros/port_model.h"
+#include "screen/windows.h"
+
+namespace corvane {
+
+struct Terminal;
+
+// The port the macro works, compared with one that sells Equipment: only
+// Equipment is carried, the other products are marked X or Y.
+struct StealPort {
+  PortType type;
+  PortPairSummary summary;
+};
+
+// The most holds a steal macro trades with.
+constexpr std::int32_t kMaxStealHolds = 32767;
+
+// Saves the screen and opens the dialogue window, yellow on blue, with the
+// heading on a line of its own when there is one.
+CursorPosition OpenStealDialogue(Terminal& t, std::string_view heading);
+// Restores the screen as it was before the dialogue, in the terminal
+// window in white on black.
+void CloseStealDialogue(Terminal& t, CursorPosition cursor);
+
+// The whole typed line is the type; one digit stands for its class.
+// Nothing when the port does not buy Equipment.
+std::optional<StealPort> AskStealPort(Terminal& t, std::string_view question);
+// Asked until the answer is a whole number from 1 to kMaxStealHolds.
+std::int32_t AskStealHolds(Terminal& t);
+// The experience as a whole number; empty or anything else gives 0.
+std::int32_t AskExperience(Terminal& t);
+
+// The dialogue's part before the holds: window, heading and port type. On
+// a port that does not buy Equipment the dialogue is closed, the refusal
+// shown, and nothing is returned.
+std::optional<StealPort> StartStealDialogue(Terminal& t, std::string_view heading,
+                                            std::string_view typeQuestion, CursorPosition& cursor);
+
+}  // namespace corvane
