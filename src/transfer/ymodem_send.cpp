@@ -23,6 +23,8 @@ constexpr int kMaxRetries = 10;
 constexpr std::size_t kBlockLength = 1024;
 constexpr std::size_t kHeaderLength = 128;
 constexpr std::size_t kNameColumns = 20;
+constexpr int kEndOfBatchTries = 4;
+constexpr unsigned kEndOfBatchWait = 10;
 
 struct FileOutcome {
   int result = result::Success;
@@ -189,17 +191,25 @@ int SendYmodemBatch(Terminal& t, FileSearch& search, unsigned lineSpeed) {
     file.Close();
     if (o.batchEnds) return o.result;
   }
-  if (!modeKnown) {
-    // Nothing went out: the receiver's request tells the check mode.
-    ReceiverStart r = WaitForReceiver(t, kReceiverWait);
-    if (r == ReceiverStart::Escape) return result::Cancelled;
-    if (r == ReceiverStart::TimedOut) {
+  // The empty header goes out when the receiver asks for the next file:
+  // sent before, it could be swept away by the receiver's purge, and the
+  // receiver would wait for it in vain.
+  ReceiverStart r = WaitForReceiver(t, kReceiverWait);
+  if (r == ReceiverStart::Escape) return result::Cancelled;
+  if (r == ReceiverStart::TimedOut) {
+    if (!modeKnown) {
       SendCancel(t);
       return result::InitTimeout;
     }
+  } else {
     mode = ModeOf(r);
   }
-  SendEndOfBatch(t, mode == Mode::Crc);
+  for (int tries = 0; tries < kEndOfBatchTries; ++tries) {
+    SendEndOfBatch(t, mode == Mode::Crc);
+    if (r == ReceiverStart::TimedOut) break;
+    Answer a = WaitForAnswer(t, kEndOfBatchWait, /*requestMeansNak=*/true);
+    if (a != Answer::Nak) break;
+  }
   return result::BatchComplete;
 }
 

@@ -225,8 +225,15 @@ TEST_F(LrzszInterop, BatchToRbArrivesWithExactSizes) {
   EXPECT_EQ(o.code, result::BatchComplete) << o.message << Log();
   EXPECT_EQ(o.peerExit, 0) << Log();
   for (auto& [name, data] : files) {
-    ASSERT_TRUE(fs::exists(in / name)) << name;
-    EXPECT_EQ(ReadAll(in / name), data) << name;
+    // rb writes an all-capitals name in small letters.
+    fs::path got = in / name;
+    if (!fs::exists(got)) {
+      std::string lower = name;
+      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      got = in / lower;
+    }
+    ASSERT_TRUE(fs::exists(got)) << name;
+    EXPECT_EQ(ReadAll(got), data) << name;
   }
 }
 
