@@ -31,6 +31,7 @@ class FakeComputer {
   std::vector<std::pair<int, int>> plots;  // (from, to) of every course plotted
   bool askAvoids = false;        // every plot asks to clear the avoids
   bool silentReport = false;     // the warp report never comes
+  std::size_t answeredPlots = static_cast<std::size_t>(-1);  // later plots get no answer
 
   static std::string ComputerPrompt() { return "\r\nComputer command [TL=00:00:00]:[1] (?=Help) ? "; }
   static std::string CommandPrompt() { return "\r\nCommand [TL=00:00:00]:[1] (?=Help)? "; }
@@ -114,6 +115,7 @@ class FakeComputer {
     if (mode_ == Mode::Avoids) return Go(Mode::Computer, "\r\n" + ComputerPrompt());
     const int to = std::stoi(text);
     plots.emplace_back(start_, to);
+    if (plots.size() > answeredPlots) return;
     const std::vector<int> path = Path(start_, to);
     std::string report = "\r\n\r\nThe shortest path (" + std::to_string(path.size() - 1) + " hops, 0 turns) from sector " +
                          std::to_string(start_) + " to sector " + std::to_string(to) + " is:\r\n";

@@ -1,0 +1,29 @@
+#pragma once
+// Menu entries B, C, F, G and H of Alt-L: the game's list of unexplored
+// sectors, and the extreme sector list read from, written to and shown.
+
+#include <string>
+
+#include "sectors/sector_state.h"
+
+namespace corvane {
+
+struct Terminal;
+
+void CollectUnknownSectors(Terminal& t);
+void ShowUnknownSectors(Terminal& t);
+void ShowExtremeSectors(Terminal& t);
+void LoadExtremeSectors(Terminal& t);
+void SaveExtremeSectors(Terminal& t);
+
+// The file side of load and save. Reading replaces the list (next position
+// 1) with the number at the start of each line; a line that does not begin
+// with a number is skipped, and lines beyond 5000 entries are not stored.
+// False when the file does not open; a read error of the open file is a
+// run-time error.
+bool ReadExtremeFile(const std::string& name, ExtremeSectorList& list);
+// Writes the entries not yet used, one a line in width 4; false when the
+// file cannot be created; a failed write is a run-time error.
+bool WriteExtremeFile(const std::string& name, const ExtremeSectorList& list);
+
+}  // namespace corvane
