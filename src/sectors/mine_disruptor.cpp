@@ -1,0 +1,100 @@
+#include "sectors/mine_disruptor.h"
+
+#include <string>
+
+#include "core/events.h"
+#include "core/terminal.h"
+#include "macros/macro_wait.h"
+#include "screen/line_editor.h"
+#include "screen/screen.h"
+#include "screen/windows.h"
+#include "sectors/sector_screen.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::string_view kDelimiters = " \b\t\n\r";
+constexpr std::string_view kTitle =
+    " ----- ===== +++++ Mine Disruptor Macro - ALT-Q quits +++++ ===== ----- ";
+constexpr int kFarewellMs = 2000;
+
+bool WaitFor(MacroWait& w, std::string_view text, const std::string& terminators) {
+  while (w.Next(terminators))
+    if (w.LastIs(text)) return true;
+  return false;
+}
+
+struct Order {
+  std::string target;  // as typed, with CR
+  long launches = 0;
+};
+
+// The box; nothing when no target is typed.
+std::optional<Order> AskOrder(Terminal& t) {
+  Screen& s = t.screen;
+  const CursorPosition cursor = SaveScreen(s);
+  SetTextColour(s, colour::White);
+  SetBackground(s, colour::Blue);
+  BoxedWindow(s, 5, 5, 45, 10);
+  ClearWindow(s);
+  WriteLine(s, " CRVN Mine Disruptor Launch ");
+  WriteText(s, " Sector to launch into : ");
+  Order order;
+  order.target = EditLine(t);
+  std::optional<Order> result;
+  if (!order.target.empty()) {
+    WriteLine(s, "");
+    order.target += '\r';
+    // A number that is not one launches nothing: asked again until it is
+    // a whole number, or given up with an empty answer.
+    for (;;) {
+      WriteText(s, " Number of  disruptors : ");
+      bool empty = false;
+      const std::optional<long> n = ReadWholeNumber(t, empty);
+      WriteLine(s, "");
+      if (empty) break;
+      if (n && *n >= 0) {
+        order.launches = *n;
+        result = order;
+        break;
+      }
+    }
+  }
+  RestoreScreen(s);
+  SelectWindow(s, TerminalWindow);
+  SetNormalColours(s);
+  GoTo(s, cursor.column, cursor.row);
+  return result;
+}
+
+void Launch(Terminal& t, const Order& order) {
+  ShowSectorTitle(t, kTitle, colour::White, colour::Green);
+  MacroWait w(t, kDelimiters);
+  SendString(t.serial, "C");
+  WaitFor(w, "?", "?");
+  bool done = false;
+  for (long counter = 0; w.running && counter < order.launches && !done;) {
+    ++counter;
+    SendString(t.serial, "W");
+    WaitFor(w, "?", "?");
+    SendString(t.serial, "Y");
+    if (!w.running) break;
+    if (!WaitFor(w, "quit)", ")")) break;
+    SendString(t.serial, order.target);
+    while (w.Next("?")) {
+      if (w.words.count > 3 && (w.WordIs(3, "all") || w.WordIs(3, "no"))) done = true;
+      if (w.LastIs("?")) break;
+    }
+  }
+  if (w.running) SendString(t.serial, "Q");
+  DrawStatusLine(t.screen);
+}
+
+}  // namespace
+
+void MineDisruptorLaunch(Terminal& t) {
+  if (const std::optional<Order> order = AskOrder(t)) Launch(t, *order);
+  ShowFarewell(t, " Exiting MINE DISRUPTOR Macro ", colour::Yellow, colour::Red, kFarewellMs);
+}
+
+}  // namespace corvane

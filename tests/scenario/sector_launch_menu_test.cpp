@@ -1,0 +1,83 @@
+// Alt-L against the practice game in the same process: the menu's keys,
+// the unexplored-sector list and the mine disruptor launch.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "practice_game_line.h"
+#include "screen/windows.h"
+#include "sectors/launch_menu.h"
+#include "sim/game_session.h"
+#include "support/test_terminal.h"
+
+namespace corvane::testing {
+namespace {
+
+constexpr int kSectors = 100;
+
+class LaunchMenuScenario : public ::testing::Test {
+ protected:
+  LaunchMenuScenario() {
+    tt.OpenLine();
+    SelectWindow(tt.t.screen, TerminalWindow);
+    SetNormalColours(tt.t.screen);
+    tt.clock.limitMs = 3600'000;
+    tt.t.sectors.UniverseSize = kSectors;
+    game = std::make_unique<twsim::GameSession>(universe);
+    game->Start();
+    wire = std::make_unique<PracticeGameLine>(tt.line, tt.clock, *game);
+    neighbour = universe.At(1).warps.front();
+  }
+
+  twsim::Universe universe{{.seed = 3, .sectors = kSectors}};
+  TestTerminal tt;
+  std::unique_ptr<twsim::GameSession> game;
+  std::unique_ptr<PracticeGameLine> wire;
+  int neighbour = 0;
+};
+
+TEST_F(LaunchMenuScenario, DisruptorsAreLaunchedUntilTheGameSaysNoneAreLeft) {
+  const std::string target = std::to_string(neighbour) + "\r";
+  tt.console.Type("e" + target + "5\rX");
+  LaunchMenu(tt.t);
+  EXPECT_EQ(wire->sent, "C" + ("WY" + target) + ("WY" + target) + ("WY" + target) + "Q");
+  EXPECT_EQ(game->ship().disruptors, 0);
+  EXPECT_TRUE(game->AtCommandPrompt());
+  EXPECT_EQ(tt.t.screen.depth, 0);
+}
+
+TEST_F(LaunchMenuScenario, NoDisruptorsWantedOnlyVisitsTheComputer) {
+  tt.console.Type("E" + std::to_string(neighbour) + "\rmany\r0\r\x1b");
+  LaunchMenu(tt.t);
+  EXPECT_EQ(wire->sent, "CQ");
+  EXPECT_EQ(game->ship().disruptors, 3);
+}
+
+TEST_F(LaunchMenuScenario, NoTargetSendsNothingAndOtherKeysKeepTheMenu) {
+  tt.console.Type("E\r");
+  tt.console.Extended(scan::AltQ);
+  tt.console.Type("z");
+  tt.console.Type("x");
+  LaunchMenu(tt.t);
+  EXPECT_EQ(wire->sent, "");
+  EXPECT_EQ(tt.t.screen.depth, 0);
+  EXPECT_TRUE(tt.console.codes.empty());
+}
+
+TEST_F(LaunchMenuScenario, CollectedUnknownSectorsAreTheGamesUnexploredOnes) {
+  tt.console.Type("bx");
+  LaunchMenu(tt.t);
+  EXPECT_EQ(wire->sent, "CKU\rQ");
+  int flagged = 0;
+  for (int s = 1; s <= kSectors; ++s) {
+    const bool unknown = tt.t.sectors.UnknownSectors[static_cast<std::size_t>(s)];
+    EXPECT_EQ(unknown, !game->ship().IsExplored(s)) << "sector " << s;
+    flagged += unknown;
+  }
+  EXPECT_GT(flagged, 0);
+  EXPECT_TRUE(game->AtCommandPrompt());
+}
+
+}  // namespace
+}  // namespace corvane::testing
