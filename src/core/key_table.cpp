@@ -14,7 +14,11 @@
 #include "core/toggles.h"
 #include "dialer/dial_menu.h"
 #include "dialer/redial.h"
+#include "macros/cim.h"
+#include "macros/steal.h"
 #include "macros/trade.h"
+#include "sectors/launch_menu.h"
+#include "sectors/level_diagram.h"
 #include "shell/run_program.h"
 #include "shell/tips.h"
 #include "transfer/transfer_menus.h"
@@ -28,6 +32,31 @@ void EndTerminal(Terminal& t) { t.core.TerminalRunning = false; }
 
 void TradeBetweenPorts(Terminal& t) {
   PairTrade(t);
+  DrawStatusLine(t.screen);
+}
+
+// The steal/sell macros leave their title in the status line.
+void StealSellThenStatus(Terminal& t) {
+  StealSell(t);
+  DrawStatusLine(t.screen);
+}
+void FivePointThenStatus(Terminal& t) {
+  FivePointStealSell(t);
+  DrawStatusLine(t.screen);
+}
+void MultiStealThenStatus(Terminal& t) {
+  MultiStealSell(t);
+  DrawStatusLine(t.screen);
+}
+void HalfStealThenStatus(Terminal& t) {
+  HalfSteal(t);
+  DrawStatusLine(t.screen);
+}
+
+// The launch menu always leaves the input line off.
+void OpenLaunchMenu(Terminal& t) {
+  LaunchMenu(t);
+  t.core.InputLineMode = false;
   DrawStatusLine(t.screen);
 }
 
@@ -48,6 +77,7 @@ constexpr std::array kBindings = {
     KeyBinding{60, "F2", OpenCaptureFile1},
     KeyBinding{61, "F3", CloseCaptureFile1},
     KeyBinding{62, "F4", SaveCaptureFile1},
+    KeyBinding{63, "F5", CimCapture},
     KeyBinding{64, "F6", BufferMenu},
     KeyBinding{66, "F8", RecallInputLine},
     KeyBinding{84, "Shift-F1", DialOnce},
@@ -62,12 +92,18 @@ constexpr std::array kBindings = {
     KeyBinding{34, "Alt-G", ReplayGameScript},
     KeyBinding{35, "Alt-H", ToggleStripping},
     KeyBinding{23, "Alt-I", ToggleInputLine},
+    KeyBinding{38, "Alt-L", OpenLaunchMenu},
     KeyBinding{49, "Alt-N", RunExternalProgram},
+    KeyBinding{31, "Alt-S", StealSellThenStatus},
     KeyBinding{36, "Alt-J", RedialBoard},
     KeyBinding{20, "Alt-T", TradeBetweenPorts},
     KeyBinding{47, "Alt-V", ViewTextFile},
+    KeyBinding{17, "Alt-W", LevelDiagram},
     KeyBinding{45, "Alt-X", EndTerminal},
     KeyBinding{44, "Alt-Z", TipsMenu},
+    KeyBinding{124, "Alt-5", FivePointThenStatus},
+    KeyBinding{125, "Alt-6", MultiStealThenStatus},
+    KeyBinding{126, "Alt-7", HalfStealThenStatus},
     KeyBinding{131, "Alt-=", ToggleDebug},
 };
 

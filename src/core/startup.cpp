@@ -11,6 +11,7 @@
 #include "core/terminal.h"
 #include "dialer/dial_file.h"
 #include "macros/trade_startup.h"
+#include "sectors/sector_state.h"
 #include "platform/exit_chain.h"
 #include "screen/boxes.h"
 #include "screen/menu.h"
@@ -69,6 +70,8 @@ void InitialiseState(Terminal& t) {
   t.dial.DialerDelay = 4.0;
   t.input = InputLineState{};
   InitTradeSettings(t);
+  InitSectorAnalysis(t.sectors);
+  ReadUniverseSize(t.sectors, t.core.commandLine);
   t.core.telnetTarget = TelnetTarget(t.core.commandLine);
   t.core.telnet = !t.core.telnetTarget.empty();
 }

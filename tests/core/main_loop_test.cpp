@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
+#include "core/key_table.h"
 #include "core/main_loop.h"
 #include "platform/fake_console.h"
 #include "screen/windows.h"
@@ -110,6 +112,28 @@ TEST_F(LoopFixture, AltCClearsInWhiteOnBlack) {
   Drain();
   EXPECT_EQ(tt.Row(2), std::string(80, ' '));
   EXPECT_EQ(tt.Attr(1, 2), 0x0F);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(KeyTable, BindsExactlyTheFeatureKeys) {
+  // F1, Shift-F1, F2-F6, F8, F10, PgUp, PgDn and the Alt keys of the help
+  // screen; Alt-D and Alt-J both redial.
+  std::set<int> expected = {59, 84, 60, 61, 62, 63, 64, 66, 68, 73, 81, 30, 46, 32, 18, 33, 34,
+                            35, 23, 36, 38, 49, 31, 20, 47, 17, 45, 44, 124, 125, 126, 131};
+  std::set<int> bound;
+  KeyAction redialD = nullptr, redialJ = nullptr;
+  for (const KeyBinding& b : KeyBindings()) {
+    EXPECT_TRUE(bound.insert(b.scanCode).second) << "bound twice: " << b.name;
+    if (b.scanCode == 32) redialD = b.action;
+    if (b.scanCode == 36) redialJ = b.action;
+  }
+  EXPECT_EQ(bound, expected);
+  EXPECT_EQ(redialD, redialJ);
 }
 
 }  // namespace
