@@ -30,26 +30,11 @@ namespace {
 
 void EndTerminal(Terminal& t) { t.core.TerminalRunning = false; }
 
-void TradeBetweenPorts(Terminal& t) {
-  PairTrade(t);
-  DrawStatusLine(t.screen);
-}
-
-// The steal/sell macros leave their title in the status line.
-void StealSellThenStatus(Terminal& t) {
-  StealSell(t);
-  DrawStatusLine(t.screen);
-}
-void FivePointThenStatus(Terminal& t) {
-  FivePointStealSell(t);
-  DrawStatusLine(t.screen);
-}
-void MultiStealThenStatus(Terminal& t) {
-  MultiStealSell(t);
-  DrawStatusLine(t.screen);
-}
-void HalfStealThenStatus(Terminal& t) {
-  HalfSteal(t);
+// The macros leave their title in the status line; the labels come back
+// once they end.
+template <KeyAction Macro>
+void ThenStatusLine(Terminal& t) {
+  Macro(t);
   DrawStatusLine(t.screen);
 }
 
@@ -94,16 +79,16 @@ constexpr std::array kBindings = {
     KeyBinding{23, "Alt-I", ToggleInputLine},
     KeyBinding{38, "Alt-L", OpenLaunchMenu},
     KeyBinding{49, "Alt-N", RunExternalProgram},
-    KeyBinding{31, "Alt-S", StealSellThenStatus},
+    KeyBinding{31, "Alt-S", ThenStatusLine<StealSell>},
     KeyBinding{36, "Alt-J", RedialBoard},
-    KeyBinding{20, "Alt-T", TradeBetweenPorts},
+    KeyBinding{20, "Alt-T", ThenStatusLine<PairTrade>},
     KeyBinding{47, "Alt-V", ViewTextFile},
     KeyBinding{17, "Alt-W", LevelDiagram},
     KeyBinding{45, "Alt-X", EndTerminal},
     KeyBinding{44, "Alt-Z", TipsMenu},
-    KeyBinding{124, "Alt-5", FivePointThenStatus},
-    KeyBinding{125, "Alt-6", MultiStealThenStatus},
-    KeyBinding{126, "Alt-7", HalfStealThenStatus},
+    KeyBinding{124, "Alt-5", ThenStatusLine<FivePointStealSell>},
+    KeyBinding{125, "Alt-6", ThenStatusLine<MultiStealSell>},
+    KeyBinding{126, "Alt-7", ThenStatusLine<HalfSteal>},
     KeyBinding{131, "Alt-=", ToggleDebug},
 };
 
