@@ -2,20 +2,16 @@
 
 #include <cstdio>
 
-#include "core/events.h"
-#include "core/terminal.h"
+#include "macros/macro_display.h"
 #include "screen/screen.h"
-#include "screen/windows.h"
 
 namespace corvane {
 namespace {
 
-constexpr int kBoxColumn = 10;
 constexpr int kClosingBoxMs = 3000;
 constexpr int kRefusalBoxMs = 2000;
-// Text in the one-row status line stops short of its last column, where a
-// character would wrap and scroll the row away.
-constexpr std::size_t kStatusTextMax = 79;
+// The refusal stands one row higher than the closing boxes.
+constexpr int kRefusalBoxRow = 9;
 
 constexpr std::string_view kTheftTitles[] = {
     "      === ALT S- Tradewars Steal/Sell. ALT Q Quits. ===    ",
@@ -24,59 +20,16 @@ constexpr std::string_view kTheftTitles[] = {
     "      === ALT 7 - Half-Steal Steal/Sell. ALT Q Quits. ===  ",
 };
 
-// Writes text in the status line with the given background (and
-// foreground, unless negative: then the current one), then selects the
-// terminal window with the attribute and cursor it had.
-void WriteStatus(Terminal& t, std::string_view text, int foreground, int background) {
-  Screen& s = t.screen;
-  std::uint8_t attribute = s.attribute;
-  int column = CursorColumn(s);
-  int row = CursorRow(s);
-  SelectWindow(s, StatusLine);
-  if (foreground >= 0) SetTextColour(s, foreground);
-  SetBackground(s, background);
-  ClearWindow(s);
-  WriteText(s, text.substr(0, kStatusTextMax));
-  SelectWindow(s, TerminalWindow);
-  s.attribute = attribute;
-  GoTo(s, column, row);
-}
-
-// Three lines at column 10 of the terminal window from firstRow on, then
-// the screen as it was.
-void Box(Terminal& t, std::string_view message, int foreground, int background, int firstRow,
-         bool endLines, int ms) {
-  Screen& s = t.screen;
-  CursorPosition cursor = SaveScreen(s);
-  SetTextColour(s, foreground);
-  SetBackground(s, background);
-  const std::string blanks(message.size(), ' ');
-  const std::string_view lines[] = {blanks, message, blanks};
-  for (int i = 0; i < 3; ++i) {
-    GoToTerminal(s, kBoxColumn, firstRow + i);
-    if (endLines)
-      WriteLine(s, lines[i]);
-    else
-      WriteText(s, lines[i]);
-  }
-  Pause(t, ms);
-  SetNormalColours(s);
-  RestoreScreen(s);
-  GoToTerminal(s, cursor.column, cursor.row);
-}
-
 }  // namespace
 
 std::string_view TheftTitle(StealMode mode) { return kTheftTitles[static_cast<int>(mode)]; }
 
 void ShowStealProgress(Terminal& t, std::string_view text) {
-  WriteStatus(t, text, -1, colour::Cyan);
-  SetNormalColours(t.screen);
+  ShowMacroTitle(t, text, kKeepTextColour, colour::Cyan);
 }
 
 void ShowStealTitle(Terminal& t, std::string_view title) {
-  WriteStatus(t, title, colour::White, colour::Cyan);
-  SetNormalColours(t.screen);
+  ShowMacroTitle(t, title, colour::White, colour::Cyan);
 }
 
 std::string FivePointText(double deltaHolds, std::int32_t offer) {
@@ -86,23 +39,27 @@ std::string FivePointText(double deltaHolds, std::int32_t offer) {
 }
 
 void ShowFivePointOffer(Terminal& t, double deltaHolds, std::int32_t offer) {
-  WriteStatus(t, FivePointText(deltaHolds, offer), -1, colour::Green);
+  WriteStatusLine(t, FivePointText(deltaHolds, offer), kKeepTextColour, colour::Green);
 }
 
 void ShowExitingStealBox(Terminal& t) {
-  Box(t, " Exiting STEAL Macro ", colour::Yellow, colour::Blue, 10, true, kClosingBoxMs);
+  ShowMessageBox(t, " Exiting STEAL Macro ", colour::Yellow, colour::Blue, kMessageBoxRow, BoxLineEnd::CrLf,
+                 kClosingBoxMs);
 }
 
 void ShowExitingHalfStealBox(Terminal& t) {
-  Box(t, " Exiting Half-STEAL Macro ", colour::Yellow, colour::Blue, 10, true, kClosingBoxMs);
+  ShowMessageBox(t, " Exiting Half-STEAL Macro ", colour::Yellow, colour::Blue, kMessageBoxRow, BoxLineEnd::CrLf,
+                 kClosingBoxMs);
 }
 
 void ShowNoEquipmentBox(Terminal& t) {
-  Box(t, " Equipment is not bought at this port ", colour::White, colour::Red, 10, true, kClosingBoxMs);
+  ShowMessageBox(t, " Equipment is not bought at this port ", colour::White, colour::Red, kMessageBoxRow,
+                 BoxLineEnd::CrLf, kClosingBoxMs);
 }
 
 void ShowSaveBufferFirstBox(Terminal& t) {
-  Box(t, " Save Open Buffer 2 First! ", colour::Yellow, colour::Magenta, 9, false, kRefusalBoxMs);
+  ShowMessageBox(t, " Save Open Buffer 2 First! ", colour::Yellow, colour::Magenta, kRefusalBoxRow,
+                 BoxLineEnd::None, kRefusalBoxMs);
 }
 
 }  // namespace corvane

@@ -5,6 +5,7 @@
 
 #include "core/events.h"
 #include "core/terminal.h"
+#include "macros/macro_display.h"
 #include "macros/macro_wait.h"
 #include "screen/line_editor.h"
 #include "screen/screen.h"
@@ -78,7 +79,7 @@ std::optional<Answers> AskAnswers(Terminal& t) {
   }
   RestoreScreen(s);
   if (result) {
-    ShowSectorTitle(t, kTitle, colour::White, colour::Red);
+    ShowMacroTitle(t, kTitle, colour::White, colour::Red);
   }
   SelectWindow(s, TerminalWindow);
   SetNormalColours(s);
@@ -111,7 +112,8 @@ class LevelRun {
         WriteLevelFiles(a_.base, a_.kind, results, t_.sectors.ExtremeSectors);
     DrawStatusLine(t_.screen);
     for (const std::string& name : failed)
-      ShowFarewell(t_, " Cannot create " + name + " ", colour::Yellow, colour::Red, kMessageMs);
+      ShowMessageBox(t_, " Cannot create " + name + " ", colour::Yellow, colour::Red, kMessageBoxRow,
+                     BoxLineEnd::None, kMessageMs);
   }
 
  private:

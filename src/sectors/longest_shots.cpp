@@ -4,11 +4,11 @@
 
 #include "core/events.h"
 #include "core/terminal.h"
+#include "macros/macro_display.h"
 #include "macros/macro_wait.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "sectors/sector_lists.h"
-#include "sectors/sector_screen.h"
 
 namespace corvane {
 namespace {
@@ -84,7 +84,7 @@ bool ShownInLightRed(std::uint8_t attribute, std::uint8_t previousAttribute) {
 
 void FindLongestShots(Terminal& t) {
   if (!AnyUnknown(t.sectors)) CollectUnknownSectors(t);
-  ShowSectorTitle(t, kTitle, colour::White, colour::Green);
+  ShowMacroTitle(t, kTitle, colour::White, colour::Green);
   LongestShotList& shots = t.sectors.LongestShots;
   shots.Clear();
   MacroWait w(t, kDelimiters);

@@ -4,6 +4,7 @@
 
 #include "core/events.h"
 #include "core/terminal.h"
+#include "macros/macro_display.h"
 #include "macros/macro_wait.h"
 #include "screen/line_editor.h"
 #include "screen/screen.h"
@@ -68,7 +69,7 @@ std::optional<Order> AskOrder(Terminal& t) {
 }
 
 void Launch(Terminal& t, const Order& order) {
-  ShowSectorTitle(t, kTitle, colour::White, colour::Green);
+  ShowMacroTitle(t, kTitle, colour::White, colour::Green);
   MacroWait w(t, kDelimiters);
   SendString(t.serial, "C");
   WaitFor(w, "?", "?");
@@ -94,7 +95,8 @@ void Launch(Terminal& t, const Order& order) {
 
 void MineDisruptorLaunch(Terminal& t) {
   if (const std::optional<Order> order = AskOrder(t)) Launch(t, *order);
-  ShowFarewell(t, " Exiting MINE DISRUPTOR Macro ", colour::Yellow, colour::Red, kFarewellMs);
+  ShowMessageBox(t, " Exiting MINE DISRUPTOR Macro ", colour::Yellow, colour::Red, kMessageBoxRow,
+                 BoxLineEnd::None, kFarewellMs);
 }
 
 }  // namespace corvane

@@ -5,13 +5,13 @@
 
 #include "core/events.h"
 #include "core/terminal.h"
+#include "macros/macro_display.h"
 #include "macros/macro_wait.h"
 #include "screen/line_editor.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "sectors/probe_reports.h"
 #include "sectors/probe_targets.h"
-#include "sectors/sector_screen.h"
 
 namespace corvane {
 namespace {
@@ -58,7 +58,7 @@ ProbeTargets EnterTargets(Terminal& t) {
   WriteLine(s, "Final Count = " + std::to_string(targets.targets.size()));
   Pause(t, kFinalCountMs);
   RestoreScreen(s);
-  ShowSectorTitle(t, kTitle, colour::White, colour::Cyan);
+  ShowMacroTitle(t, kTitle, colour::White, colour::Cyan);
   GoToTerminal(s, cursor.column, cursor.row);
   return targets;
 }
@@ -116,7 +116,8 @@ void ProbeLaunch(Terminal& t) {
     if (!zero.empty()) ShowSectors(t, "Class Zero Ports Found: ", zero, colour::White, colour::Red, 12);
   }
   DrawStatusLine(t.screen);
-  ShowFarewell(t, " Exiting EPROBE Macro ", colour::Yellow, colour::Green, kFarewellMs);
+  ShowMessageBox(t, " Exiting EPROBE Macro ", colour::Yellow, colour::Green, kMessageBoxRow, BoxLineEnd::None,
+                 kFarewellMs);
 }
 
 }  // namespace corvane

@@ -1,0 +1,62 @@
+#include "macros/macro_display.h"
+
+#include <cstdint>
+#include <string>
+
+#include "core/events.h"
+#include "core/terminal.h"
+#include "screen/screen.h"
+#include "screen/windows.h"
+
+namespace corvane {
+namespace {
+
+constexpr int kBoxColumn = 10;
+// Text written to the one-row status line stops short of its last column,
+// where a character would wrap and scroll the row away.
+constexpr std::size_t kStatusTextMax = 79;
+
+}  // namespace
+
+void WriteStatusLine(Terminal& t, std::string_view text, int foreground, int background) {
+  Screen& s = t.screen;
+  std::uint8_t attribute = s.attribute;
+  int column = CursorColumn(s);
+  int row = CursorRow(s);
+  SelectWindow(s, StatusLine);
+  if (foreground >= 0) SetTextColour(s, foreground);
+  SetBackground(s, background);
+  ClearWindow(s);
+  WriteText(s, text.substr(0, kStatusTextMax));
+  SelectWindow(s, TerminalWindow);
+  s.attribute = attribute;
+  GoTo(s, column, row);
+}
+
+void ShowMacroTitle(Terminal& t, std::string_view title, int foreground, int background) {
+  WriteStatusLine(t, title, foreground, background);
+  SetNormalColours(t.screen);
+}
+
+void ShowMessageBox(Terminal& t, std::string_view message, int foreground, int background, int firstRow,
+                    BoxLineEnd lineEnd, int ms) {
+  Screen& s = t.screen;
+  CursorPosition cursor = SaveScreen(s);
+  SetTextColour(s, foreground);
+  SetBackground(s, background);
+  const std::string blanks(message.size(), ' ');
+  const std::string_view lines[] = {blanks, message, blanks};
+  for (int i = 0; i < 3; ++i) {
+    GoToTerminal(s, kBoxColumn, firstRow + i);
+    if (lineEnd == BoxLineEnd::CrLf)
+      WriteLine(s, lines[i]);
+    else
+      WriteText(s, lines[i]);
+  }
+  Pause(t, ms);
+  SetNormalColours(s);
+  RestoreScreen(s);
+  GoToTerminal(s, cursor.column, cursor.row);
+}
+
+}  // namespace corvane

@@ -1,0 +1,36 @@
+#pragma once
+// The screen pieces the macros share: text and titles in the status line,
+// and the three-line message box shown for a while over the terminal window.
+
+#include <string_view>
+
+namespace corvane {
+
+struct Terminal;
+
+// As the foreground of WriteStatusLine (any negative one does the same):
+// keep the current text colour.
+inline constexpr int kKeepTextColour = -1;
+
+// Clears the status line in the given colours and writes text in it, cut
+// short of its last column; then selects the terminal window again with
+// its attribute and cursor as they were.
+void WriteStatusLine(Terminal& t, std::string_view text, int foreground, int background);
+
+// A title in the status line in the given colours; then the terminal
+// window in white on black with the cursor where it was.
+void ShowMacroTitle(Terminal& t, std::string_view title, int foreground, int background);
+
+// Whether each line of a message box is ended with CR LF.
+enum class BoxLineEnd { None, CrLf };
+
+// The row of the terminal window most message boxes start on.
+inline constexpr int kMessageBoxRow = 10;
+
+// Saves the screen; at column 10 of the terminal window, from firstRow on,
+// writes blanks, the message and blanks in the given colours; waits ms;
+// then white on black, the screen and the cursor as they were.
+void ShowMessageBox(Terminal& t, std::string_view message, int foreground, int background, int firstRow,
+                    BoxLineEnd lineEnd, int ms);
+
+}  // namespace corvane
