@@ -23,13 +23,6 @@ struct StealPort {
 // The most holds a steal macro trades with.
 constexpr std::int32_t kMaxStealHolds = 32767;
 
-// Saves the screen and opens the dialogue window, yellow on blue, with the
-// heading on a line of its own when there is one.
-CursorPosition OpenStealDialogue(Terminal& t, std::string_view heading);
-// Restores the screen as it was before the dialogue, in the terminal
-// window in white on black.
-void CloseStealDialogue(Terminal& t, CursorPosition cursor);
-
 // The whole typed line is the type; one digit stands for its class.
 // Nothing when the port does not buy Equipment.
 std::optional<StealPort> AskStealPort(Terminal& t, std::string_view question);

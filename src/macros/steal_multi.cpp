@@ -5,6 +5,7 @@
 
 #include "core/events.h"
 #include "core/terminal.h"
+#include "macros/macro_dialogue.h"
 #include "macros/steal.h"
 #include "macros/steal_dialogue.h"
 #include "macros/steal_plan.h"
@@ -39,7 +40,7 @@ std::optional<PlannedSteal> AskPlan(Terminal& t, std::string_view heading, std::
   const std::int32_t totalHolds = AskStealHolds(t);
   planned.plan = PlanThefts(experience, totalHolds);
   ShowPlan(t, planned.plan);
-  CloseStealDialogue(t, cursor);
+  CloseMacroDialogue(t, cursor);
   ShowStealTitle(t, title);
   return planned;
 }

@@ -3,6 +3,7 @@
 
 #include "core/terminal.h"
 #include "macros/haggle_rule.h"
+#include "macros/macro_dialogue.h"
 #include "macros/steal.h"
 #include "macros/steal_dialogue.h"
 #include "screen/screen.h"
@@ -23,7 +24,7 @@ std::optional<StealSetup> AskSetup(Terminal& t, std::string_view heading, std::s
   if (!port) return std::nullopt;
   StealSetup setup{*port, {}};
   setup.holdPlan[3] = AskStealHolds(t);
-  CloseStealDialogue(t, cursor);
+  CloseMacroDialogue(t, cursor);
   ShowStealTitle(t, title);
   return setup;
 }

@@ -5,17 +5,14 @@
 
 #include "core/config.h"
 #include "core/terminal.h"
+#include "macros/macro_dialogue.h"
 #include "macros/trade_display.h"
-#include "screen/line_editor.h"
 #include "screen/screen.h"
-#include "screen/windows.h"
 #include "screen/words.h"
 
 namespace corvane {
 namespace {
 
-// Where the dialogue asks its questions.
-constexpr int kDialogueLeft = 5, kDialogueTop = 5, kDialogueRight = 40, kDialogueBottom = 15;
 // The delimiters an answer is split with: blank , : ; BS tab LF CR.
 constexpr std::string_view kAnswerDelimiters = " ,:;\b\t\n\r";
 constexpr std::int32_t kMaxHolds = std::numeric_limits<std::int32_t>::max();
@@ -27,27 +24,16 @@ struct Pair {
   HoldPlan holdPlan{};
 };
 
-void EndLine(Screen& s) {
-  WriteChar(s, 13);
-  WriteChar(s, 10);
-}
-
 // Writes the question, reads a line and gives its first word ("" for an
 // answer without words).
 std::string Ask(Terminal& t, std::string_view question) {
-  WriteText(t.screen, question);
-  std::string answer = EditLine(t);
-  EndLine(t.screen);
+  std::string answer = AskLine(t, question);
   WordList w;
   if (SplitWords(kAnswerDelimiters, answer, w) > 0) return w[1];
   return answer;
 }
 
-PortType AskPortType(Terminal& t, std::string_view question) {
-  std::string answer = Ask(t, question);
-  if (answer.size() == 1 && IsDigit(answer[0])) return PortType(PortClassPatterns(answer[0]));
-  return answer;
-}
+PortType AskPortType(Terminal& t, std::string_view question) { return PortTypeAnswer(Ask(t, question)); }
 
 // Asks until the answer is a whole number from min to max.
 std::int32_t AskWholeNumber(Terminal& t, std::string_view question, std::int32_t min) {
@@ -113,8 +99,7 @@ bool AskPair(Terminal& t, Pair& pair) {
   pair.summary = ComparePortTypes(pair.port1Type, pair.port2Type);
   if (pair.summary.traded <= 0) return false;
 
-  WriteText(s, " Num. Products Traded = " + std::to_string(pair.summary.traded));
-  EndLine(s);
+  WriteLine(s, " Num. Products Traded = " + std::to_string(pair.summary.traded));
   std::int32_t total = AskWholeNumber(t, " How many Holds to Trade with : ", 0);
 
   for (int p = 1; p <= kProductCount; ++p) {
@@ -135,33 +120,21 @@ bool AskPair(Terminal& t, Pair& pair) {
   return true;
 }
 
-void BackToTerminal(Terminal& t, CursorPosition cursor) {
-  RestoreScreen(t.screen);
-  SelectWindow(t.screen, TerminalWindow);
-  SetNormalColours(t.screen);
-  GoTo(t.screen, cursor.column, cursor.row);
-}
-
 }  // namespace
 
 void PairTrade(Terminal& t) {
-  Screen& s = t.screen;
-  CursorPosition cursor = SaveScreen(s);
-  SetWindow(s, kDialogueLeft, kDialogueTop, kDialogueRight, kDialogueBottom);
-  SetTextColour(s, colour::Yellow);
-  SetBackground(s, colour::Blue);
-  ClearWindow(s);
+  CursorPosition cursor = OpenMacroDialogue(t, "");
   MacroWait w(t);
   PortTerms terms1 = StartingTerms(t.trade);
   PortTerms terms2 = terms1;
 
   Pair pair;
   if (!AskPair(t, pair)) {
-    BackToTerminal(t, cursor);
+    CloseMacroDialogue(t, cursor);
     ShowNoProductsBox(t);
     return;
   }
-  BackToTerminal(t, cursor);
+  CloseMacroDialogue(t, cursor);
   ShowTradeTitle(t);
 
   const PortPairSummary& sum = pair.summary;
