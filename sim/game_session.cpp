@@ -397,17 +397,16 @@ void GameSession::ShowStatus() {
 }
 
 void GameSession::ShowHelp() {
-  out_ += Header("Help");
-  out_ += kEol;
-  out_ += MenuItem('#', "Type a sector number to move there");
-  out_ += MenuItem('D', "Re-display the sector");
-  out_ += MenuItem('P', "Port: trade, rob, or buy supplies");
-  out_ += MenuItem('C', "Ship's computer");
-  out_ += MenuItem('E', "Launch an Ether Probe");
-  out_ += MenuItem('I', "Ship and trader information");
-  out_ += MenuItem('V', "View game status");
-  out_ += MenuItem('Q', "Quit the game");
-  out_ += kEol;
+  out_ += HelpScreen("Help", {
+      {'#', "Type a sector number to move there"},
+      {'D', "Re-display the sector"},
+      {'P', "Port: trade, rob, or buy supplies"},
+      {'C', "Ship's computer"},
+      {'E', "Launch an Ether Probe"},
+      {'I', "Ship and trader information"},
+      {'V', "View game status"},
+      {'Q', "Quit the game"},
+  });
   ToCommandPrompt();
 }
 

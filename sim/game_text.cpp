@@ -111,6 +111,14 @@ std::string Warning(std::string_view message) {
   return s;
 }
 
+std::string HelpScreen(std::string_view title, std::initializer_list<MenuEntry> entries) {
+  std::string s = Header(title);
+  s += kEol;
+  for (const MenuEntry& e : entries) s += MenuItem(e.key, e.label);
+  s += kEol;
+  return s;
+}
+
 std::string SectorDisplay(const Universe& universe, int number, const std::vector<bool>& explored) {
   const Sector& sector = universe.At(number);
   std::string s;

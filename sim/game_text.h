@@ -2,6 +2,7 @@
 // The game's screens and prompts as bytes: ANSI colours, CR LF line ends,
 // prompts without a line end. Shared by every part of a session.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,13 @@ std::string Header(std::string_view title);
 std::string MenuItem(char key, std::string_view label);
 // A one-line message in light red, with its line end.
 std::string Warning(std::string_view message);
+
+struct MenuEntry {
+  char key;
+  std::string_view label;
+};
+// A help screen: the header, a blank line, the entries, a blank line.
+std::string HelpScreen(std::string_view title, std::initializer_list<MenuEntry> entries);
 
 // The sector display: number and region, beacon, port, planets, fighters,
 // mines and warps. Warps to sectors not in `explored` are put in brackets.

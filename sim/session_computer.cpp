@@ -115,15 +115,14 @@ void GameSession::ComputerKey(unsigned char c) {
     }
     case '?':
       out_ += "?\r\n\r\n";
-      out_ += Header("Computer Help");
-      out_ += kEol;
-      out_ += MenuItem('F', "Plot a course between two sectors");
-      out_ += MenuItem('K', "List explored or unexplored sectors");
-      out_ += MenuItem('W', "Launch a Mine Disruptor");
-      out_ += MenuItem('V', "Avoid a sector, or release one");
-      out_ += MenuItem('^', "Interrogation mode");
-      out_ += MenuItem('Q', "Leave the computer");
-      out_ += kEol;
+      out_ += HelpScreen("Computer Help", {
+          {'F', "Plot a course between two sectors"},
+          {'K', "List explored or unexplored sectors"},
+          {'W', "Launch a Mine Disruptor"},
+          {'V', "Avoid a sector, or release one"},
+          {'^', "Interrogation mode"},
+          {'Q', "Leave the computer"},
+      });
       ToComputerPrompt();
       return;
     default:
