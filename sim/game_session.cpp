@@ -225,16 +225,7 @@ void GameSession::CommandKey(unsigned char c) {
       return;
     case 'Q':
       out_ += "Q\r\n\r\n";
-      out_ += kMagenta;
-      out_ += "Do you really want to leave the game (";
-      out_ += kYellow;
-      out_ += "Y";
-      out_ += kMagenta;
-      out_ += "/";
-      out_ += kYellow;
-      out_ += "N";
-      out_ += kMagenta;
-      out_ += ") ? ";
+      out_ += YesNoPrompt("Do you really want to leave the game (");
       mode_ = Mode::QuitConfirm;
       return;
     default:

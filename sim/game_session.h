@@ -122,6 +122,7 @@ class GameSession {
   int DefaultUnits() const;
   void QuantityLine(const std::string& text);
   void OfferPrompt();
+  void AskOffer();
   void OfferLine(const std::string& text);
   void CloseDeal(int price);
   void RobPauseKey(unsigned char c);
@@ -140,6 +141,7 @@ class GameSession {
   void ComputerKey(unsigned char c);
   void PlotStartLine(const std::string& text);
   void PlotDestinationLine(const std::string& text);
+  void ClearAvoids();
   void ClearAvoidsLine(const std::string& text);
   void ListChoiceLine(const std::string& text);
   void ListMore();

@@ -111,6 +111,35 @@ std::string Warning(std::string_view message) {
   return s;
 }
 
+std::string Choice(std::string_view lead, std::string_view value, std::string_view close) {
+  std::string s;
+  s += kMagenta;
+  s += lead;
+  s += kYellow;
+  s += value;
+  s += kMagenta;
+  s += close;
+  return s;
+}
+
+std::string YesNoPrompt(std::string_view lead) {
+  std::string s = Choice(lead, "Y", "/");
+  s += kYellow;
+  s += "N";
+  s += kMagenta;
+  s += ") ? ";
+  return s;
+}
+
+std::string Question(std::string_view lead) {
+  std::string s;
+  s += kMagenta;
+  s += lead;
+  s += kYellow;
+  s += ": ";
+  return s;
+}
+
 std::string HelpScreen(std::string_view title, std::initializer_list<MenuEntry> entries) {
   std::string s = Header(title);
   s += kEol;

@@ -48,6 +48,15 @@ std::string MenuItem(char key, std::string_view label);
 // A one-line message in light red, with its line end.
 std::string Warning(std::string_view message);
 
+// A prompt in magenta with its default or hint in yellow:
+// "Enter your choice [T] ? " is Choice("Enter your choice [", "T", "] ? ").
+std::string Choice(std::string_view lead, std::string_view value, std::string_view close);
+// Y and N in yellow after the lead, which opens the bracket:
+// YesNoPrompt("Do you really want to leave the game (") ends "(Y/N) ? ".
+std::string YesNoPrompt(std::string_view lead);
+// A question in magenta ended by a yellow ": ".
+std::string Question(std::string_view lead);
+
 struct MenuEntry {
   char key;
   std::string_view label;

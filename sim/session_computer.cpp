@@ -45,22 +45,14 @@ void GameSession::ComputerKey(unsigned char c) {
       out_ += "F\r\n\r\n";
       out_ += Header("Plot Course");
       out_ += kEol;
-      out_ += kMagenta;
-      out_ += "What is the starting sector [";
-      out_ += kYellow;
-      out_ += std::to_string(ship_.sector);
-      out_ += kMagenta;
-      out_ += "] ? ";
+      out_ += Choice("What is the starting sector [", std::to_string(ship_.sector), "] ? ");
       BeginLine(Mode::PlotStart, 5, true, std::to_string(ship_.sector));
       return;
     case 'K':
       out_ += "K\r\n\r\n";
       out_ += Header("List Sectors");
       out_ += kEol;
-      out_ += kMagenta;
-      out_ += "Display Explored or Unexplored sectors (E/U) ";
-      out_ += kYellow;
-      out_ += ": ";
+      out_ += Question("Display Explored or Unexplored sectors (E/U) ");
       BeginLine(Mode::ListChoice, 1, false);
       return;
     case 'W':
@@ -79,16 +71,7 @@ void GameSession::ComputerKey(unsigned char c) {
         ToComputerPrompt();
         return;
       }
-      out_ += kMagenta;
-      out_ += "Do you wish to launch one (";
-      out_ += kYellow;
-      out_ += "Y";
-      out_ += kMagenta;
-      out_ += "/";
-      out_ += kYellow;
-      out_ += "N";
-      out_ += kMagenta;
-      out_ += ") ? ";
+      out_ += YesNoPrompt("Do you wish to launch one (");
       mode_ = Mode::DisruptorConfirm;
       return;
     case 'V': {
@@ -102,12 +85,7 @@ void GameSession::ComputerKey(unsigned char c) {
       out_ += kGreen;
       out_ += list.empty() ? "You are avoiding no sectors." : "Avoided sectors:" + list;
       out_ += kEol;
-      out_ += kMagenta;
-      out_ += "Sector to avoid or release (";
-      out_ += kYellow;
-      out_ += "0";
-      out_ += kMagenta;
-      out_ += " clears them all) ";
+      out_ += Choice("Sector to avoid or release (", "0", " clears them all) ");
       out_ += kYellow;
       out_ += ": ";
       BeginLine(Mode::AvoidSector, 5, true);
@@ -189,13 +167,15 @@ void GameSession::PlotDestinationLine(const std::string& typed) {
   ToComputerPrompt();
 }
 
+void GameSession::ClearAvoids() {
+  std::fill(ship_.avoided.begin(), ship_.avoided.end(), false);
+  out_ += kGreen;
+  out_ += "Your Avoid list has been cleared.";
+  out_ += kEol;
+}
+
 void GameSession::ClearAvoidsLine(const std::string& typed) {
-  if (!typed.empty() && std::toupper(static_cast<unsigned char>(typed[0])) == 'Y') {
-    std::fill(ship_.avoided.begin(), ship_.avoided.end(), false);
-    out_ += kGreen;
-    out_ += "Your Avoid list has been cleared.";
-    out_ += kEol;
-  }
+  if (!typed.empty() && std::toupper(static_cast<unsigned char>(typed[0])) == 'Y') ClearAvoids();
   out_ += kEol;
   ToComputerPrompt();
 }
@@ -208,10 +188,7 @@ void GameSession::AvoidLine(const std::string& typed) {
   }
   const int sector = static_cast<int>(DigitsValue(typed));
   if (sector == 0) {
-    std::fill(ship_.avoided.begin(), ship_.avoided.end(), false);
-    out_ += kGreen;
-    out_ += "Your Avoid list has been cleared.";
-    out_ += kEol;
+    ClearAvoids();
   } else if (!universe_.Valid(sector)) {
     out_ += Warning("That sector does not exist.");
   } else {
@@ -327,12 +304,7 @@ void GameSession::DisruptorConfirmKey(unsigned char c) {
   const char key = static_cast<char>(std::toupper(c));
   if (key == 'Y') {
     out_ += "Y\r\n\r\n";
-    out_ += kMagenta;
-    out_ += "Launch into which adjacent sector (";
-    out_ += kYellow;
-    out_ += "0";
-    out_ += kMagenta;
-    out_ += " to quit) ";
+    out_ += Choice("Launch into which adjacent sector (", "0", " to quit) ");
     out_ += kYellow;
     out_ += ": ";
     BeginLine(Mode::DisruptorTarget, 5, true);

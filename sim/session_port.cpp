@@ -37,6 +37,55 @@ constexpr SupplyItem kSupplies[] = {
     {'D', "Mine Disruptors", 600, 20},
 };
 
+// "You have 5,000 credits and 60 empty cargo holds." and a blank line.
+std::string CreditsAndHolds(const Ship& ship) {
+  std::string s;
+  s += kGreen;
+  s += "You have ";
+  s += kYellow;
+  s += Commas(ship.credits);
+  s += kGreen;
+  s += " credits and ";
+  s += kYellow;
+  s += std::to_string(ship.EmptyHolds());
+  s += kGreen;
+  s += " empty cargo holds.";
+  s += kEol;
+  s += kEol;
+  return s;
+}
+
+// "For your good trading you receive 2 experience point(s)."
+std::string ExperienceAward(std::string_view lead, int points) {
+  std::string s;
+  s += kGreen;
+  s += lead;
+  s += kYellow;
+  s += std::to_string(points);
+  s += kGreen;
+  s += " experience point(s).";
+  s += kEol;
+  return s;
+}
+
+// A theft that worked: "Success!  You slip away with " the amount and what
+// it is of, the points it earns, and a blank line.
+std::string Getaway(std::string_view amount, std::string_view what, int points) {
+  std::string s;
+  s += kLightGreen;
+  s += "Success!";
+  s += kGreen;
+  s += "  You slip away with ";
+  s += kYellow;
+  s += amount;
+  s += kGreen;
+  s += what;
+  s += kEol;
+  s += ExperienceAward("For your daring you receive ", points);
+  s += kEol;
+  return s;
+}
+
 const SupplyItem* FindSupply(char key) {
   for (const auto& item : kSupplies) {
     if (item.key == key) return &item;
@@ -101,12 +150,7 @@ void GameSession::Dock() {
   out_ += MenuItem('R', "Rob this Port");
   out_ += MenuItem('Q', "Quit, nevermind");
   out_ += kEol;
-  out_ += kMagenta;
-  out_ += "Enter your choice [";
-  out_ += kYellow;
-  out_ += "T";
-  out_ += kMagenta;
-  out_ += "] ? ";
+  out_ += Choice("Enter your choice [", "T", "] ? ");
   mode_ = Mode::PortMenu;
 }
 
@@ -181,18 +225,7 @@ std::string GameSession::CommerceReport() {
     s += kEol;
   }
   s += kEol;
-  s += kGreen;
-  s += "You have ";
-  s += kYellow;
-  s += Commas(ship_.credits);
-  s += kGreen;
-  s += " credits and ";
-  s += kYellow;
-  s += std::to_string(ship_.EmptyHolds());
-  s += kGreen;
-  s += " empty cargo holds.";
-  s += kEol;
-  s += kEol;
+  s += CreditsAndHolds(ship_);
   return s;
 }
 
@@ -254,12 +287,7 @@ void GameSession::AskQuantity() {
   out_ += "How many holds of ";
   out_ += kCyan;
   out_ += ProductName(trade_.product);
-  out_ += kMagenta;
-  out_ += trade_.selling ? " do you want to sell [" : " do you want to buy [";
-  out_ += kYellow;
-  out_ += std::to_string(units);
-  out_ += kMagenta;
-  out_ += "]? ";
+  out_ += Choice(trade_.selling ? " do you want to sell [" : " do you want to buy [", std::to_string(units), "]? ");
   BeginLine(Mode::TradeQuantity, 5, true, std::to_string(units));
 }
 
@@ -321,12 +349,12 @@ void GameSession::OfferPrompt() {
   out_ += kGreen;
   out_ += " credits.";
   out_ += kEol;
-  out_ += kMagenta;
-  out_ += "Your offer [";
-  out_ += kYellow;
-  out_ += Commas(h.Price());
-  out_ += kMagenta;
-  out_ += "] ? ";
+  AskOffer();
+}
+
+void GameSession::AskOffer() {
+  const Haggle& h = *trade_.haggle;
+  out_ += Choice("Your offer [", Commas(h.Price()), "] ? ");
   BeginLine(Mode::TradeOffer, 9, true, std::to_string(h.Price()));
 }
 
@@ -344,13 +372,7 @@ void GameSession::OfferLine(const std::string& typed) {
   if (h.PortSells() && offer > ship_.credits) {
     out_ += Warning("You don't have that many credits.");
     out_ += kEol;
-    out_ += kMagenta;
-    out_ += "Your offer [";
-    out_ += kYellow;
-    out_ += Commas(h.Price());
-    out_ += kMagenta;
-    out_ += "] ? ";
-    BeginLine(Mode::TradeOffer, 9, true, std::to_string(h.Price()));
+    AskOffer();
     return;
   }
   switch (h.Offer(static_cast<int>(offer))) {
@@ -385,15 +407,7 @@ void GameSession::CloseDeal(int price) {
     out_ += " of best price>";
     out_ += kEol;
   }
-  if (reward.experience > 0) {
-    out_ += kGreen;
-    out_ += "For your good trading you receive ";
-    out_ += kYellow;
-    out_ += std::to_string(reward.experience);
-    out_ += kGreen;
-    out_ += " experience point(s).";
-    out_ += kEol;
-  }
+  if (reward.experience > 0) out_ += ExperienceAward("For your good trading you receive ", reward.experience);
   if (reward.probeEstimate || reward.experience > 0) out_ += kEol;
 
   Goods& g = HerePort()->goods[static_cast<std::size_t>(trade_.product)];
@@ -409,18 +423,7 @@ void GameSession::CloseDeal(int price) {
   g.amount = std::max(0, g.amount - trade_.units);
   ship_.experience += reward.experience;
 
-  out_ += kGreen;
-  out_ += "You have ";
-  out_ += kYellow;
-  out_ += Commas(ship_.credits);
-  out_ += kGreen;
-  out_ += " credits and ";
-  out_ += kYellow;
-  out_ += std::to_string(ship_.EmptyHolds());
-  out_ += kGreen;
-  out_ += " empty cargo holds.";
-  out_ += kEol;
-  out_ += kEol;
+  out_ += CreditsAndHolds(ship_);
   trade_.haggle.reset();
   ++trade_.step;
   NextTradeStep();
@@ -439,12 +442,7 @@ void GameSession::RobMenu() {
   out_ += MenuItem('R', "Rob Credits");
   out_ += MenuItem('Q', "Quit, nevermind");
   out_ += kEol;
-  out_ += kMagenta;
-  out_ += "Rob Port command (";
-  out_ += kYellow;
-  out_ += "?=Help";
-  out_ += kMagenta;
-  out_ += ")? ";
+  out_ += Choice("Rob Port command (", "?=Help", ")? ");
   mode_ = Mode::RobMenu;
 }
 
@@ -467,12 +465,7 @@ void GameSession::RobMenuKey(unsigned char c) {
         out_ += kEol;
       }
       out_ += kEol;
-      out_ += kMagenta;
-      out_ += "Steal which product [";
-      out_ += kYellow;
-      out_ += "3";
-      out_ += kMagenta;
-      out_ += "] ? ";
+      out_ += Choice("Steal which product [", "3", "] ? ");
       mode_ = Mode::StealProduct;
       return;
     case 'R':
@@ -544,25 +537,7 @@ void GameSession::StealLine(const std::string& typed) {
   ship_.cargo[static_cast<std::size_t>(stealProduct_)] += static_cast<int>(units);
   g.amount -= static_cast<int>(units);
   ship_.experience += points;
-  out_ += kLightGreen;
-  out_ += "Success!";
-  out_ += kGreen;
-  out_ += "  You slip away with ";
-  out_ += kYellow;
-  out_ += std::to_string(units);
-  out_ += kGreen;
-  out_ += " holds of ";
-  out_ += ProductName(stealProduct_);
-  out_ += ".";
-  out_ += kEol;
-  out_ += kGreen;
-  out_ += "For your daring you receive ";
-  out_ += kYellow;
-  out_ += std::to_string(points);
-  out_ += kGreen;
-  out_ += " experience point(s).";
-  out_ += kEol;
-  out_ += kEol;
+  out_ += Getaway(std::to_string(units), " holds of " + std::string(ProductName(stealProduct_)) + ".", points);
   ToCommandPrompt();
 }
 
@@ -588,23 +563,7 @@ void GameSession::RobCreditsLine(const std::string& typed) {
   port.vault -= credits;
   ship_.credits += credits;
   ship_.experience += points;
-  out_ += kLightGreen;
-  out_ += "Success!";
-  out_ += kGreen;
-  out_ += "  You slip away with ";
-  out_ += kYellow;
-  out_ += Commas(credits);
-  out_ += kGreen;
-  out_ += " credits.";
-  out_ += kEol;
-  out_ += kGreen;
-  out_ += "For your daring you receive ";
-  out_ += kYellow;
-  out_ += std::to_string(points);
-  out_ += kGreen;
-  out_ += " experience point(s).";
-  out_ += kEol;
-  out_ += kEol;
+  out_ += Getaway(Commas(credits), " credits.", points);
   ToCommandPrompt();
 }
 
@@ -666,12 +625,7 @@ void GameSession::ShopMenu() {
   }
   out_ += MenuItem('Q', "Quit, nevermind");
   out_ += kEol;
-  out_ += kMagenta;
-  out_ += "Enter your choice [";
-  out_ += kYellow;
-  out_ += "Q";
-  out_ += kMagenta;
-  out_ += "] ? ";
+  out_ += Choice("Enter your choice [", "Q", "] ? ");
   mode_ = Mode::ShopMenu;
 }
 
@@ -694,12 +648,7 @@ void GameSession::ShopMenuKey(unsigned char c) {
   out_ += "How many ";
   out_ += kCyan;
   out_ += item->name;
-  out_ += kMagenta;
-  out_ += " do you want to buy [";
-  out_ += kYellow;
-  out_ += std::to_string(units);
-  out_ += kMagenta;
-  out_ += "]? ";
+  out_ += Choice(" do you want to buy [", std::to_string(units), "]? ");
   BeginLine(Mode::ShopQuantity, 4, true, std::to_string(units));
 }
 

@@ -25,10 +25,7 @@ void GameSession::LaunchProbe() {
   out_ += kGreen;
   out_ += ship_.probes == 1 ? " Ether Probe aboard." : " Ether Probes aboard.";
   out_ += kEol;
-  out_ += kMagenta;
-  out_ += "Please enter a destination for this probe ";
-  out_ += kYellow;
-  out_ += ": ";
+  out_ += Question("Please enter a destination for this probe ");
   BeginLine(Mode::ProbeTarget, 5, true);
 }
 
