@@ -54,6 +54,22 @@ TEST(DialDirectory, InitStringSentOnlyWithoutCarrier) {
   }
 }
 
+TEST(DialDirectory, OddFileContentNeverBreaksIt) {
+  testing::TempDir dir;
+  std::string junk = "INIT;" + std::string(4000, 'Z') + "\n";
+  for (int i = 0; i < 256; ++i) junk.push_back(static_cast<char>(i));
+  junk += "\n;;;;\n\n" + std::string(300, ';') + "\nName;" + std::string(500, '9');  // no line end
+  dir.Write("VERADA.LST", junk);
+  testing::TestTerminal tt;
+  LoadDialDirectory(tt.t, "VERADA.LST");
+  EXPECT_LE(tt.t.dial.initString.size(), 255u);
+  // The byte run holds a line feed, so its second half is an entry line
+  // of its own (it holds ";" and "." too).
+  ASSERT_EQ(tt.t.dial.count, 3);
+  EXPECT_EQ(tt.t.dial.entries[2].name, "Name");
+  EXPECT_EQ(tt.t.dial.entries[2].number.size(), 250u);  // the line is cut at 255
+}
+
 TEST(DialDirectoryDeathTest, MissingFileEndsWithCode1) {
   testing::TempDir dir;
   testing::TestTerminal tt;
