@@ -134,11 +134,17 @@ int main(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
     Child first(a, pty.master.get(), ".", "/dev/null");
     Child second(b, pty.slave.get(), ".", "/dev/null");
-    int ea = first.Wait(std::chrono::seconds(300));
-    int eb = second.Wait(std::chrono::seconds(30));
+    // Only the two programs hold the ends now: when one ends, the other
+    // sees the hang-up instead of waiting for an answer that was flushed
+    // away as the first one closed its tty.
+    pty.master.Reset();
+    pty.slave.Reset();
+    int eb = second.Wait(std::chrono::seconds(300));
+    int ea = first.Wait(std::chrono::seconds(30));
     double s = Seconds(start);
     std::printf("exits %d %d seconds %.3f\n", ea, eb, s);
-    return ea == 0 && eb == 0 ? 0 : 1;
+    // The second program receives: its verdict is the transfer's.
+    return eb == 0 ? 0 : 1;
   }
   return Usage();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/terminal.h"
+#include "platform/clock.h"
 #include "screen/screen.h"
 #include "serial/serial_port.h"
 #include "transfer/crc16.h"
@@ -18,6 +19,10 @@ constexpr unsigned kEotWait = 10;
 constexpr int kMaxEots = 4;
 constexpr int kMaxRetries = 10;
 constexpr int kSettleMs = 50;
+// Receivers empty their input right after answering; a block that reaches
+// them before that is lost and costs a time-out. A millisecond is nothing
+// next to a block's time on a modem line.
+constexpr int kAfterAnswerMs = 1;
 
 }  // namespace
 
@@ -129,6 +134,7 @@ int SendBlocks(Terminal& t, TransferFile& file, Mode mode, std::size_t blockLeng
     }
     firstUnanswered = false;
     if (lastBlock) break;
+    t.host.clock->Wait({}, kAfterAnswerMs);
     next = prepare();
     if (next == Next::ReadError) {
       SendCancel(t);
