@@ -187,5 +187,24 @@ TEST_F(XmodemReceiveTest, EscapeEndsItWithoutSendingAnything) {
   EXPECT_EQ(ReadAll("IN.BIN").size(), 128u);
 }
 
+TEST_F(XmodemReceiveTest, ADroppedCallEndsTheWaitsAtOnce) {
+  peer.files = {{"", Pattern(1000)}};
+  peer.tamper = [&](int index, Bytes&) {
+    if (index == 1) tt.line.carrier = false;  // the call drops after block 1
+    return index == 0;
+  };
+  EXPECT_EQ(Receive(), result::HeaderTimeout);
+  EXPECT_LT(tt.clock.nowMs, 5000);  // no minute of waiting for nothing
+  EXPECT_EQ(ReadAll("IN.BIN").size(), 128u);
+}
+
+TEST_F(XmodemReceiveTest, ALineWithoutCarrierFromTheStartIsNotWatched) {
+  tt.line.carrier = false;  // a cable that does not carry it
+  Bytes data = Pattern(300);
+  peer.files = {{"", data}};
+  EXPECT_EQ(Receive(), result::Success);
+  EXPECT_EQ(ReadAll("IN.BIN"), Padded(data, 128));
+}
+
 }  // namespace
 }  // namespace corvane::testing
