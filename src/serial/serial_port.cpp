@@ -99,21 +99,27 @@ bool ReceiveByte(SerialPort& p, std::uint8_t& b) {
   return p.receive.Pop(b);
 }
 
-void SendByte(SerialPort& p, std::uint8_t b) {
+void SendBytes(SerialPort& p, std::span<const std::uint8_t> bytes) {
   if (!p.open) return;
-  while (!SendRingHasRoom(p)) {
-    PumpLine(p);
-    if (SendRingHasRoom(p) || !p.open) break;
-    WaitSource out{p.line->ReadFd(), true};
-    if (p.clock) p.clock->Wait(std::span<const WaitSource>(&out, out.fd >= 0 ? 1 : 0), 10);
-    if (TerminationRequested()) ExitProgram(128 + TerminationSignal());
+  for (std::uint8_t b : bytes) {
+    while (!SendRingHasRoom(p)) {
+      PumpLine(p);
+      if (SendRingHasRoom(p) || !p.open) break;
+      WaitSource out{p.line->ReadFd(), true};
+      if (p.clock) p.clock->Wait(std::span<const WaitSource>(&out, out.fd >= 0 ? 1 : 0), 10);
+      if (TerminationRequested()) ExitProgram(128 + TerminationSignal());
+    }
+    if (!p.open) return;
+    p.send.Push(b);
   }
-  p.send.Push(b);
   PumpLine(p);
 }
 
+void SendByte(SerialPort& p, std::uint8_t b) { SendBytes(p, std::span<const std::uint8_t>(&b, 1)); }
+
 void SendString(SerialPort& p, std::string_view text) {
-  for (char c : text) SendByte(p, static_cast<std::uint8_t>(c));
+  SendBytes(p, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                             text.size()));
 }
 
 bool CarrierDetected(SerialPort& p) { return p.open && p.line->Carrier(); }

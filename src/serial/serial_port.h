@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,9 @@ void PumpLine(SerialPort& p);
 
 bool ReceiveByte(SerialPort& p, std::uint8_t& b);
 void SendByte(SerialPort& p, std::uint8_t b);
+// Queues the bytes in order, waiting only while 255 are queued, and hands
+// them to the device in one go rather than one system call per byte.
+void SendBytes(SerialPort& p, std::span<const std::uint8_t> bytes);
 void SendString(SerialPort& p, std::string_view text);
 bool CarrierDetected(SerialPort& p);
 void RaiseDtr(SerialPort& p);

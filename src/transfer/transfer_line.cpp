@@ -91,21 +91,9 @@ Got WaitForArrival(Terminal& t, unsigned seconds, bool watchEscape) {
 }
 
 void SendBytes(Terminal& t, std::span<const std::uint8_t> bytes) {
-  SerialPort& p = t.serial;
-  if (!p.open) return;
-  for (std::uint8_t b : bytes) {
-    while (p.send.Full()) {
-      PumpLine(p);
-      if (!p.send.Full() || !p.open) break;
-      // A dropped line takes nothing: what is left to send is lost.
-      if (LineDropped(t)) return;
-      WaitSource out{p.line->ReadFd(), true};
-      t.host.clock->Wait(std::span<const WaitSource>(&out, out.fd >= 0 ? 1 : 0), 10);
-    }
-    if (!p.open) return;
-    p.send.Push(b);
-  }
-  PumpLine(p);
+  // A dropped line takes nothing: what is left to send is lost.
+  if (LineDropped(t)) return;
+  corvane::SendBytes(t.serial, bytes);
 }
 
 void SendOne(Terminal& t, std::uint8_t b) { SendBytes(t, std::span<const std::uint8_t>(&b, 1)); }
