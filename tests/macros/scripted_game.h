@@ -73,7 +73,8 @@ inline std::string ReadWhole(const std::string& path) {
 
 inline Transcript LoadTranscript(std::string_view name) {
   const char* root = std::getenv("CORVANE_SOURCE_DIR");
-  std::string base = std::string(root ? root : ".") + "/tests/macros/transcripts/" + std::string(name);
+  std::string base = std::string(root ? root : CORVANE_SOURCE_ROOT) + "/tests/macros/transcripts/" +
+                     std::string(name);
   Transcript t;
   std::string text = ReadWhole(base + ".ans");
   std::size_t start = 0;
