@@ -5,7 +5,7 @@
 #include "capture/buffer_menu.h"
 #include "capture/capture.h"
 #include "capture/text_upload.h"
-#include "capture_fixture.h"
+#include "support/capture_fixture.h"
 #include "core/terminal.h"
 #include "screen/windows.h"
 

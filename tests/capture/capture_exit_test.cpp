@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "capture/capture.h"
-#include "capture_fixture.h"
+#include "support/capture_fixture.h"
 #include "core/events.h"
 #include "core/terminal.h"
 #include "platform/exit_chain.h"

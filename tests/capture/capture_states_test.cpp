@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "capture/capture.h"
-#include "capture_fixture.h"
+#include "support/capture_fixture.h"
 #include "core/terminal.h"
 #include "screen/windows.h"
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "capture/directory_listing.h"
-#include "capture_fixture.h"
+#include "support/capture_fixture.h"
 #include "core/terminal.h"
 #include "screen/windows.h"
 

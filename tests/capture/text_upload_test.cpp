@@ -4,7 +4,7 @@
 
 #include "capture/capture.h"
 #include "capture/text_upload.h"
-#include "capture_fixture.h"
+#include "support/capture_fixture.h"
 #include "core/main_loop.h"
 #include "core/terminal.h"
 

@@ -7,6 +7,7 @@
 
 #include "macros/steal.h"
 #include "macros/steal_display.h"
+#include "macro_test.h"
 #include "screen/windows.h"
 #include "scripted_game.h"
 #include "support/test_terminal.h"
@@ -36,23 +37,8 @@ const std::string kSuccess =
     "Success!  You slip away with 20 holds of Equipment.\r\n"
     "For your daring you receive 4 experience point(s).\r\n\r\n" + kCommandPrompt;
 
-class StealTest : public ::testing::Test {
+class StealTest : public MacroTest {
  protected:
-  StealTest() {
-    tt.OpenLine();
-    SelectWindow(tt.t.screen, TerminalWindow);
-    SetNormalColours(tt.t.screen);
-    tt.clock.limitMs = 10 * 60'000;  // a macro left waiting fails the test
-  }
-
-  int Tones() const {
-    int n = 0;
-    for (const ToneRecord& r : tt.speaker.tones) n += r.hz != 0;
-    return n;
-  }
-
-  TestTerminal tt;
-  MacroWait w{tt.t};
   bool afterVisit = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include "macros/trade.h"
 #include "macros/trade_display.h"
+#include "macro_test.h"
 #include "screen/windows.h"
 #include "scripted_game.h"
 #include "support/test_terminal.h"
@@ -15,23 +16,8 @@
 namespace corvane::testing {
 namespace {
 
-class TradeVisitTest : public ::testing::Test {
+class TradeVisitTest : public MacroTest {
  protected:
-  TradeVisitTest() {
-    tt.OpenLine();
-    SelectWindow(tt.t.screen, TerminalWindow);
-    SetNormalColours(tt.t.screen);
-    tt.clock.limitMs = 10 * 60'000;  // a macro left waiting fails the test
-  }
-
-  int Tones() const {
-    int n = 0;
-    for (const ToneRecord& r : tt.speaker.tones) n += r.hz != 0;
-    return n;
-  }
-
-  TestTerminal tt;
-  MacroWait w{tt.t};
   PortTerms terms = StartingTerms(TradeSettings{});
 };
 

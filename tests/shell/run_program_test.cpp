@@ -18,15 +18,13 @@
 #include "screen/windows.h"
 #include "shell/run_program.h"
 #include "shell/swap_file.h"
-#include "support/temp_dir.h"
-#include "support/test_terminal.h"
+#include "support/capture_fixture.h"
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
-using testing::TestTerminal;
+using testing::CaptureFixture;
 
 constexpr const char* kSwap = "SWAP.$$$";
 
@@ -39,50 +37,10 @@ for f in /proc/$$/fd/*; do readlink "$f"; done > fds
 exit 3
 )";
 
-// Keeps the text of every frame shown.
-struct FrameConsole : FakeConsole {
-  void Show(const ScreenModel& m) override {
-    FakeConsole::Show(m);
-    std::string text;
-    for (const Cell& c : m.cells) text.push_back(static_cast<char>(c.ch));
-    frames.push_back(text);
-  }
-  bool Showed(std::string_view text) const {
-    return std::any_of(frames.begin(), frames.end(),
-                       [&](const std::string& f) { return f.find(text) != std::string::npos; });
-  }
-  std::vector<std::string> frames;
-};
-
-struct RunProgram : ::testing::Test {
-  TempDir dir;
-  TestTerminal tt;
-  FrameConsole console;
-  Terminal& t = tt.t;
-  std::vector<std::string> asked;  // the screen whenever a key was awaited
-  std::deque<std::string> answers;
-
+struct RunProgram : CaptureFixture {
   RunProgram() {
-    t.host.console = &console;
-    console.whenEmpty = [this](FakeConsole& c) {
-      asked.push_back(ScreenText());
-      if (answers.empty()) return;
-      c.Type(answers.front());
-      answers.pop_front();
-    };
-    tt.OpenLine();
-    SelectWindow(t.screen, TerminalWindow);
-    SetNormalColours(t.screen);
-    ClearWindow(t.screen);
-    InstallCaptureHooks(t);
-    InitCaptures(t);
     dir.Write("child.sh", kChildScript);
     fs::permissions(dir.path() / "child.sh", fs::perms::owner_all);
-  }
-  std::string ScreenText() const {
-    std::string out;
-    for (const Cell& c : t.screen.model.cells) out.push_back(static_cast<char>(c.ch));
-    return out;
   }
   void Configure(const std::string& path) {
     t.core.ExternalProgramPath = path;
@@ -144,7 +102,10 @@ TEST_F(RunProgram, WithoutAConfiguredPathTheProgramIsAskedFor) {
   RunExternalProgram(t);
   ASSERT_FALSE(asked.empty());
   const std::string& prompt = asked.front();
-  auto row = [&](int r) { return prompt.substr(static_cast<std::size_t>((r - 1) * 80 + 4), 57); };
+  // Each row of the screen text ends in '\n'.
+  auto row = [&](int r) {
+    return prompt.substr(static_cast<std::size_t>((r - 1) * (kScreenColumns + 1) + 4), 57);
+  };
   EXPECT_EQ(row(5), std::string(57, ' '));
   EXPECT_EQ(row(6), " Enter the full path and name of program to be executed. ");
   EXPECT_NE(row(7).find("/bin/"), std::string::npos);

@@ -1,4 +1,4 @@
-#include "capture_fixture.h"
+#include "support/capture_fixture.h"
 
 #include "capture/capture.h"
 #include "core/main_loop.h"

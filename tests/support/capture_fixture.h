@@ -24,6 +24,8 @@ class FrameConsole : public FakeConsole {
   int FramesShowing(std::string_view text) const;
   // The first frame that showed text (nullptr: none).
   const ScreenModel* FirstShowing(std::string_view text) const;
+  // Whether any frame showed text.
+  bool Showed(std::string_view text) const { return FirstShowing(text) != nullptr; }
   std::vector<std::string> frames;  // 25 rows, each ending in '\n'
   std::vector<ScreenModel> models;
 };
@@ -45,10 +47,10 @@ struct CaptureFixture : ::testing::Test {
   std::string ScreenText() const;
 };
 
-// n bytes of every value, in a pattern that does not repeat within 251.
 // The text of a row of a model (absolute, 1-based).
 std::string RowOf(const ScreenModel& m, int row);
 
+// n bytes of every value, in a pattern that does not repeat within 251.
 std::string Bytes(std::size_t n, unsigned seed = 0);
 
 }  // namespace corvane::testing
