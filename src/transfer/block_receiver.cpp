@@ -18,6 +18,16 @@ constexpr unsigned kByteWait = 10;
 
 }  // namespace
 
+void AnswerNak(Terminal& t) {
+  PurgeLine(t, kQuietBeforeAnswerMs);
+  SendOne(t, NAK);
+}
+
+int GiveUp(Terminal& t, int code) {
+  SendCancel(t);
+  return code;
+}
+
 std::uint8_t ModeRequest(Mode m) { return m == Mode::Crc ? WantCrc : NAK; }
 
 Start NegotiateMode(Terminal& t, bool watchEscape) {

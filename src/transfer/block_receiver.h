@@ -19,6 +19,13 @@ enum class Mode { Crc, Checksum };
 // that the rest of it is not taken for the next one (milliseconds).
 constexpr int kQuietBeforeAnswerMs = 200;
 
+// Answers NAK once the line has been quiet for kQuietBeforeAnswerMs.
+void AnswerNak(Terminal& t);
+
+// Ends a receive that gave up: the sender is told with four CAN; returns
+// code.
+int GiveUp(Terminal& t, int code);
+
 enum class Start { Crc, Checksum, Silent, Escape };
 
 // Empties the receive ring; sends "C" up to three times (waits of 4, then

@@ -17,12 +17,6 @@ constexpr int kMaxConsecutive = 10;
 constexpr int kTimeoutWeight = 4;
 constexpr std::size_t kBlockLength = 128;
 
-// Ends a receive that gave up: the sender is told with four CAN.
-int GiveUp(Terminal& t, int code) {
-  SendCancel(t);
-  return code;
-}
-
 }  // namespace
 
 int ReceiveXmodem(Terminal& t, TransferFile& file, TransferCounters& c) {
@@ -69,8 +63,7 @@ int ReceiveXmodem(Terminal& t, TransferFile& file, TransferCounters& c) {
         WriteEndOfFileText(s, "EOT confirmed.");
         return result::Success;
       }
-      PurgeLine(t, kQuietBeforeAnswerMs);
-      SendOne(t, NAK);
+      AnswerNak(t);
       WriteEndOfFileText(s, "EOT");
       eotPending = true;
       continue;
@@ -83,8 +76,7 @@ int ReceiveXmodem(Terminal& t, TransferFile& file, TransferCounters& c) {
       ++c.errors;
       ++c.consecutive;
       if (c.consecutive > kMaxConsecutive) return GiveUp(t, result::ShortBlocks);
-      PurgeLine(t, kQuietBeforeAnswerMs);
-      SendOne(t, NAK);
+      AnswerNak(t);
       continue;
     }
 
@@ -105,8 +97,7 @@ int ReceiveXmodem(Terminal& t, TransferFile& file, TransferCounters& c) {
     ++c.errors;
     ++c.consecutive;
     if (c.consecutive > kMaxConsecutive) return GiveUp(t, result::NakedBlocks);
-    PurgeLine(t, kQuietBeforeAnswerMs);
-    SendOne(t, NAK);
+    AnswerNak(t);
   }
 }
 

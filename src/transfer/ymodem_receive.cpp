@@ -22,11 +22,6 @@ constexpr int kTimeoutWeight = 2;
 constexpr std::size_t kNameColumns = 19;
 constexpr long long kMaxDeclaredSize = 1LL << 50;
 
-int GiveUp(Terminal& t, int code) {
-  SendCancel(t);
-  return code;
-}
-
 void ShowStartRows(Screen& s, Mode mode) {
   WriteAt(s, 1, status_row::Protocol,
           mode == Mode::Crc ? "Download Protocol: CRC Ymodem.  " : "Download Protocol: Cksum Ymodem.");
@@ -115,8 +110,7 @@ int ReceiveYmodem(Terminal& t, bool batch, TransferFile& file, TransferCounters&
       if (!complete && !(eotPending && discarded == 0)) {
         // Without a size to prove the file whole, the end must be said
         // twice: a lone EOT may be a damaged block's byte.
-        PurgeLine(t, kQuietBeforeAnswerMs);
-        SendOne(t, NAK);
+        AnswerNak(t);
         WriteEndOfFileText(s, "EOT");
         eotPending = true;
         continue;
@@ -144,8 +138,7 @@ int ReceiveYmodem(Terminal& t, bool batch, TransferFile& file, TransferCounters&
       ++c.errors;
       ++c.consecutive;
       if (c.consecutive >= kTimeoutLimit) return GiveUp(t, result::ShortBlocks);
-      PurgeLine(t, kQuietBeforeAnswerMs);
-      SendOne(t, NAK);
+      AnswerNak(t);
       WriteEndOfFileText(s, "No Chars");
       continue;
     }
@@ -162,8 +155,7 @@ int ReceiveYmodem(Terminal& t, bool batch, TransferFile& file, TransferCounters&
       ++c.errors;
       ++c.consecutive;
       if (c.consecutive > kBadBlockLimit) return GiveUp(t, result::NakedBlocks);
-      PurgeLine(t, kQuietBeforeAnswerMs);
-      SendOne(t, NAK);
+      AnswerNak(t);
       if (block.number == static_cast<std::uint8_t>(c.block & 0xFF))
         WriteEndOfFileText(s, "NAK crc");
       continue;
