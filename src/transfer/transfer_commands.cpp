@@ -70,10 +70,12 @@ bool AskPattern(Terminal& t, FileSearch& search) {
   }
 }
 
-void ShowReceiveHeading(Screen& s, std::string_view title, std::string_view name) {
+void ShowHeading(Screen& s, Purpose purpose, std::string_view title, std::string_view name) {
   ClearWindow(s);
   WriteTitle(s, title);
-  if (!name.empty()) WriteAt(s, 1, status_row::File, "Dload File: " + std::string(name.substr(0, kNameColumns)));
+  if (name.empty()) return;  // a batch: the sender's headers name the files
+  std::string label = purpose == Purpose::Receive ? "Dload File: " : "Uload File: ";
+  WriteAt(s, 1, status_row::File, label + std::string(name.substr(0, kNameColumns)));
 }
 
 // A receive that claimed success must also have reached the disk whole.
@@ -83,56 +85,48 @@ int AfterClosing(TransferFile& file, int code) {
   return code;
 }
 
+// A transfer of the file named at the keyboard (none is asked when the
+// sender's headers name them): the window, the name, the heading, the
+// protocol's run, the rate after a success and the ending.
+template <typename Run>
+void TransferNamedFile(Terminal& t, TransferKind kind, std::string_view title, bool askName, Run run) {
+  Screen& s = t.screen;
+  Purpose purpose = kind == TransferKind::Receive ? Purpose::Receive : Purpose::Send;
+  CursorPosition cursor = OpenTransferWindow(t);
+  TransferFile file;
+  std::string name;
+  if (askName && !AskFileName(t, purpose, file, name)) {
+    FinishTransfer(t, result::NoFilename, kind, cursor, file);
+    return;
+  }
+  ShowHeading(s, purpose, title, name);
+  TransferCounters c;
+  int code = run(file, c);
+  if (code == result::Success) ShowRate(s, c.bytes, c.startSecond, transfer::SecondOfDay(t));
+  FinishTransfer(t, code, kind, cursor, file);
+}
+
 }  // namespace
 
 void XmodemReceive(Terminal& t) {
-  Screen& s = t.screen;
-  CursorPosition cursor = OpenTransferWindow(t);
-  TransferFile file;
-  std::string name;
-  if (!AskFileName(t, Purpose::Receive, file, name)) {
-    FinishTransfer(t, result::NoFilename, TransferKind::Receive, cursor, file);
-    return;
-  }
-  ShowReceiveHeading(s, "    ---- XMODEM DOWNLOAD ----     ", name);
-  TransferCounters c;
-  int code = AfterClosing(file, ReceiveXmodem(t, file, c));
-  if (code == result::Success) ShowRate(s, c.bytes, c.startSecond, transfer::SecondOfDay(t));
-  FinishTransfer(t, code, TransferKind::Receive, cursor, file);
+  TransferNamedFile(t, TransferKind::Receive, "    ---- XMODEM DOWNLOAD ----     ", /*askName=*/true,
+                    [&](TransferFile& file, TransferCounters& c) {
+                      return AfterClosing(file, ReceiveXmodem(t, file, c));
+                    });
 }
 
 void XmodemSend(Terminal& t, unsigned lineSpeed) {
-  Screen& s = t.screen;
-  CursorPosition cursor = OpenTransferWindow(t);
-  TransferFile file;
-  std::string name;
-  if (!AskFileName(t, Purpose::Send, file, name)) {
-    FinishTransfer(t, result::NoFilename, TransferKind::XmodemSend, cursor, file);
-    return;
-  }
-  ClearWindow(s);
-  WriteTitle(s, "     ---- XMODEM UPLOAD ----      ");
-  WriteAt(s, 1, status_row::File, "Uload File: " + name.substr(0, kNameColumns));
-  TransferCounters c;
-  int code = SendXmodem(t, file, lineSpeed, c);
-  if (code == result::Success) ShowRate(s, c.bytes, c.startSecond, transfer::SecondOfDay(t));
-  FinishTransfer(t, code, TransferKind::XmodemSend, cursor, file);
+  TransferNamedFile(t, TransferKind::XmodemSend, "     ---- XMODEM UPLOAD ----      ", /*askName=*/true,
+                    [&](TransferFile& file, TransferCounters& c) {
+                      return SendXmodem(t, file, lineSpeed, c);
+                    });
 }
 
 void YmodemReceive(Terminal& t, bool batch) {
-  Screen& s = t.screen;
-  CursorPosition cursor = OpenTransferWindow(t);
-  TransferFile file;
-  std::string name;
-  if (!batch && !AskFileName(t, Purpose::Receive, file, name)) {
-    FinishTransfer(t, result::NoFilename, TransferKind::Receive, cursor, file);
-    return;
-  }
-  ShowReceiveHeading(s, "    ---- YMODEM DOWNLOAD ----     ", name);
-  TransferCounters c;
-  int code = AfterClosing(file, ReceiveYmodem(t, batch, file, c));
-  if (code == result::Success) ShowRate(s, c.bytes, c.startSecond, transfer::SecondOfDay(t));
-  FinishTransfer(t, code, TransferKind::Receive, cursor, file);
+  TransferNamedFile(t, TransferKind::Receive, "    ---- YMODEM DOWNLOAD ----     ", /*askName=*/!batch,
+                    [&](TransferFile& file, TransferCounters& c) {
+                      return AfterClosing(file, ReceiveYmodem(t, batch, file, c));
+                    });
 }
 
 void YmodemSend(Terminal& t, unsigned lineSpeed, bool batch) {
