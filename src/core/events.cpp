@@ -16,6 +16,20 @@ constexpr int kMinDrawIntervalMs = 16;  // about 60 drawings a second
 void LeaveIfSignalled() {
   if (TerminationRequested()) ExitProgram(128 + TerminationSignal());
 }
+
+// What the line has to offer a wait: readable when bytes arrive, writable
+// while output waits to go out.
+std::size_t AddLineSources(const Terminal& t, std::span<WaitSource> sources) {
+  std::size_t n = 0;
+  if (!t.serial.open) return n;
+  int fd = t.serial.line->ReadFd();
+  if (fd < 0) return n;
+  // A full receive ring leaves bytes in the device; waiting on it then
+  // would wake at once, again and again.
+  if (!t.serial.receive.Full()) sources[n++] = WaitSource{fd, false};
+  if (t.serial.line->WantsWritable() || !t.serial.send.Empty()) sources[n++] = WaitSource{fd, true};
+  return n;
+}
 }  // namespace
 
 void ShowScreen(Terminal& t, bool force) {
@@ -36,17 +50,7 @@ void ShowScreen(Terminal& t, bool force) {
 void IdleWait(Terminal& t, int maxMs) {
   ShowScreen(t, true);
   std::array<WaitSource, 3> sources;
-  std::size_t n = 0;
-  if (t.serial.open) {
-    int fd = t.serial.line->ReadFd();
-    if (fd >= 0) {
-      // A full receive ring leaves bytes in the device; waiting on it
-      // then would wake at once, again and again.
-      if (!t.serial.receive.Full()) sources[n++] = WaitSource{fd, false};
-      if (t.serial.line->WantsWritable() || !t.serial.send.Empty())
-        sources[n++] = WaitSource{fd, true};
-    }
-  }
+  std::size_t n = AddLineSources(t, sources);
   if (t.host.console != nullptr && t.host.console->ReadFd() >= 0)
     sources[n++] = WaitSource{t.host.console->ReadFd(), false};
   t.host.clock->Wait(std::span<const WaitSource>(sources.data(), n), maxMs);
@@ -62,10 +66,8 @@ void Pause(Terminal& t, int ms) {
     std::int64_t left = end - clock.NowMs();
     if (left <= 0) break;
     ShowScreen(t, true);
-    std::array<WaitSource, 1> sources;
-    std::size_t n = 0;
-    if (t.serial.open && t.serial.line->ReadFd() >= 0 && !t.serial.receive.Full())
-      sources[n++] = WaitSource{t.serial.line->ReadFd(), false};
+    std::array<WaitSource, 2> sources;
+    std::size_t n = AddLineSources(t, sources);
     clock.Wait(std::span<const WaitSource>(sources.data(), n),
                static_cast<int>(left));
     LeaveIfSignalled();
