@@ -3,12 +3,10 @@
 #include <string>
 
 #include "capture/capture.h"
-#include "core/events.h"
 #include "core/terminal.h"
 #include "sectors/interrogation_code.h"
 #include "macros/macro_wait.h"
 #include "macros/steal_display.h"
-#include "serial/serial_port.h"
 
 namespace corvane {
 namespace {
@@ -16,10 +14,12 @@ namespace {
 constexpr int kCimCapture = 2;
 constexpr int kBeforeKeyMs = 1000;
 
+using K = GameLineKind;
+
 struct CimStep {
   int pauseMs;
   std::string_view keys;
-  std::string_view waitFor;    // the last word begins with this
+  GameLineKind waitFor;
   std::string_view terminator;
 };
 
@@ -27,15 +27,15 @@ struct CimStep {
 // interrogation mode, whose port ("R") and warp ("I") reports are what the
 // capture is for, and back out to the computer prompt.
 constexpr CimStep kCimSteps[] = {
-    {0, "V", "=Help)?", "?"},
-    {kBeforeKeyMs, "G", "=Help)?", "?"},
-    {kBeforeKeyMs, "K", "=Help)?", "?"},
-    {kBeforeKeyMs, "C", "?", "?"},
-    {kBeforeKeyMs, "X", "?", "?"},
-    {kBeforeKeyMs, kInterrogationCode, ":", ":"},
-    {kBeforeKeyMs, "R", ":", ":"},
-    {kBeforeKeyMs, "I", ":", ":"},
-    {kBeforeKeyMs, "Q", "?", "?"},
+    {0, "V", K::CommandPrompt, "?"},
+    {kBeforeKeyMs, "G", K::CommandPrompt, "?"},
+    {kBeforeKeyMs, "K", K::CommandPrompt, "?"},
+    {kBeforeKeyMs, "C", K::ComputerPrompt, "?"},
+    {kBeforeKeyMs, "X", K::ComputerPrompt, "?"},
+    {kBeforeKeyMs, kInterrogationCode, K::InterrogationPrompt, ":"},
+    {kBeforeKeyMs, "R", K::InterrogationPrompt, ":"},
+    {kBeforeKeyMs, "I", K::InterrogationPrompt, ":"},
+    {kBeforeKeyMs, "Q", K::ComputerPrompt, "?"},
 };
 
 }  // namespace
@@ -48,18 +48,11 @@ void CimCapture(Terminal& t) {
   MacroWait w(t);
   OpenCapture(t, kCimCapture, t.macros.cimFileName);
   for (const CimStep& step : kCimSteps) {
-    if (step.pauseMs > 0) Pause(t, step.pauseMs);
-    if (!w.running) break;
-    SendString(t.serial, step.keys);
-    const std::string terminator(step.terminator);
-    while (w.Next(terminator))
-      if (w.LastIs(step.waitFor)) break;
-    if (!w.running) break;
+    if (!w.Pause(step.pauseMs) || !w.Send(step.keys)) break;
+    if (!w.WaitFor({step.waitFor}, std::string(step.terminator))) break;
   }
   SaveCapture(t, kCimCapture);
-  if (!w.running) return;
-  Pause(t, kBeforeKeyMs);
-  SendString(t.serial, "Q");
+  if (w.Pause(kBeforeKeyMs)) w.Send("Q");
 }
 
 }  // namespace corvane

@@ -22,10 +22,24 @@ std::int64_t Distance(std::int32_t a, std::int32_t b) {
 
 bool Usable(double v) { return std::isfinite(v); }
 
-// Assigns only a finite value: a re-estimate that went wrong keeps the
-// old term.
-void Keep(double& term, double value) {
-  if (Usable(value)) term = value;
+// A factor moves the offers toward the port only when it is above 0.
+bool SaneFactor(double factor) { return Usable(factor) && factor > 0; }
+
+// An opening offer below the port's asking price when buying, above its
+// bid when selling, and not absurdly far from it.
+bool SaneRatio(HaggleSide side, double ratio) {
+  if (!Usable(ratio)) return false;
+  return side == HaggleSide::Buy ? ratio >= kBuyRatioBand.low && ratio <= kBuyRatioBand.high
+                                 : ratio >= kSellRatioBand.low && ratio <= kSellRatioBand.high;
+}
+
+// Assigns only a sane value: a re-estimate that went wrong keeps the old
+// term.
+void KeepRatio(HaggleSide side, double& ratio, double value) {
+  if (SaneRatio(side, value)) ratio = value;
+}
+void KeepFactor(double& factor, double value) {
+  if (SaneFactor(value)) factor = value;
 }
 
 }  // namespace
@@ -93,7 +107,7 @@ void OnCounterOffer(HaggleState& h, const HaggleTerms& terms, std::int32_t count
       if (t != 0) {
         double factor = 1 / t - 1;
         double ratio = (h.firstOffer + sign * move1 / t) / h.firstPortPrice;
-        if (Usable(factor) && Usable(ratio)) {
+        if (SaneFactor(factor) && SaneRatio(h.side, ratio)) {
           terms.factor = factor;
           terms.ratio = ratio;
         }
@@ -108,7 +122,7 @@ void OnCounterOffer(HaggleState& h, const HaggleTerms& terms, std::int32_t count
     double plus1 = terms.factor + 1;
     if (plus1 != 0 && h.firstPortPrice != 0) {
       double t = 1 / plus1;
-      if (t != 0) Keep(terms.ratio, (h.firstOffer + sign * move1 / t) / h.firstPortPrice);
+      if (t != 0) KeepRatio(h.side, terms.ratio, (h.firstOffer + sign * move1 / t) / h.firstPortPrice);
     }
   }
   h.beforeFirstCounter = false;
@@ -119,9 +133,10 @@ void OnDealClosed(const HaggleState& h, const HaggleTerms& terms, const DealClos
   const bool buying = h.side == HaggleSide::Buy;
   if (h.beforeFirstCounter) {  // the first offer was taken
     if (close.probeReport && close.probeRatio != 0)
-      Keep(terms.ratio, buying ? terms.ratio * close.probeRatio : terms.ratio / close.probeRatio);
-    if (close.experience && close.experienceFromOne) terms.ratio += buying ? -0.01 : 0.01;
-    if (close.creditsReport) terms.ratio += buying ? -0.03 : 0.03;
+      KeepRatio(h.side, terms.ratio, buying ? terms.ratio * close.probeRatio : terms.ratio / close.probeRatio);
+    if (close.experience && close.experienceFromOne)
+      KeepRatio(h.side, terms.ratio, terms.ratio + (buying ? -0.01 : 0.01));
+    if (close.creditsReport) KeepRatio(h.side, terms.ratio, terms.ratio + (buying ? -0.03 : 0.03));
     return;
   }
   if (!h.afterFirstCounter) return;  // two or more counter-offers: nothing learned
@@ -133,9 +148,9 @@ void OnDealClosed(const HaggleState& h, const HaggleTerms& terms, const DealClos
   auto estimate = [&](double share) {
     double offer = h.offer;
     if (buying)
-      Keep(terms.factor, std::fabs(offer * share - h.firstOffer) / move);
-    else  // the sell side's estimate keeps its sign
-      Keep(terms.factor, (h.firstOffer - offer / share) / move);
+      KeepFactor(terms.factor, std::fabs(offer * share - h.firstOffer) / move);
+    else  // the sell side's estimate keeps its sign: below 0 it is not kept
+      KeepFactor(terms.factor, (h.firstOffer - offer / share) / move);
   };
   if (close.probeReport && close.probeRatio != 0) estimate(close.probeRatio);
   if (close.experience) estimate(0.99);

@@ -7,8 +7,9 @@
 // Amounts are 32-bit: a full load of a large ship costs far more than
 // 32767 credits. Every offer stays between 1 and the largest 32-bit value,
 // so a wrapped or negative number is never sent to the game. A re-estimate
-// that would divide by zero or give a value that is not finite is skipped
-// and the old terms stay.
+// that would divide by zero, give a value that is not finite, a factor of
+// 0 or below (offers that no longer move toward the port) or an opening
+// ratio outside its band is skipped, and the old terms stay.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +18,16 @@
 #include "macros/trade_settings.h"
 
 namespace corvane {
+
+// The opening ratios a re-estimate may give: a buy offer opens at most at
+// the port's asking price, a sell offer at least at its bid, neither
+// further off than the bands allow.
+struct RatioBand {
+  double low;
+  double high;
+};
+inline constexpr RatioBand kBuyRatioBand{0.5, 1.0};
+inline constexpr RatioBand kSellRatioBand{1.0, 2.0};
 
 // What the macro has learned about one port, per product 1..3 (index 0 is
 // unused).

@@ -29,11 +29,13 @@ void CloseMacroDialogue(Terminal& t, CursorPosition cursor) {
   GoTo(t.screen, cursor.column, cursor.row);
 }
 
-std::string AskLine(Terminal& t, std::string_view question) {
+std::optional<std::string> AskLine(Terminal& t, std::string_view question) {
   WriteText(t.screen, question);
-  std::string answer = EditLine(t);
+  bool left = false;
+  std::string answer = EditLine(t, left);
   WriteChar(t.screen, 13);
   WriteChar(t.screen, 10);
+  if (left) return std::nullopt;
   return answer;
 }
 

@@ -2,6 +2,7 @@
 // The dialogue window the trade and steal/sell macros ask their questions
 // in, and the asking.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,10 @@ CursorPosition OpenMacroDialogue(Terminal& t, std::string_view heading);
 void CloseMacroDialogue(Terminal& t, CursorPosition cursor);
 
 // Writes the question, reads a line with the line editor and ends the
-// line on the screen. Gives the line as typed.
-std::string AskLine(Terminal& t, std::string_view question);
+// line on the screen. Gives the line as typed; nothing when the user left
+// the question with ESC or Alt-Q (the macro then ends before it sends a
+// key).
+std::optional<std::string> AskLine(Terminal& t, std::string_view question);
 
 // A port type as answered: one digit stands for its class.
 PortType PortTypeAnswer(PortType answer);

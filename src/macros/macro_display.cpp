@@ -5,6 +5,7 @@
 
 #include "core/events.h"
 #include "core/terminal.h"
+#include "macros/wait_for_line.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -38,8 +39,11 @@ void ShowMacroTitle(Terminal& t, std::string_view title, int foreground, int bac
   SetNormalColours(t.screen);
 }
 
-void ShowMessageBox(Terminal& t, std::string_view message, int foreground, int background, int firstRow,
-                    BoxLineEnd lineEnd, int ms) {
+namespace {
+
+// Saves the screen and draws the box; gives the cursor to put back.
+CursorPosition DrawMessageBox(Terminal& t, std::string_view message, int foreground, int background,
+                              int firstRow, BoxLineEnd lineEnd) {
   Screen& s = t.screen;
   CursorPosition cursor = SaveScreen(s);
   SetTextColour(s, foreground);
@@ -53,10 +57,37 @@ void ShowMessageBox(Terminal& t, std::string_view message, int foreground, int b
     else
       WriteText(s, lines[i]);
   }
-  Pause(t, ms);
+  return cursor;
+}
+
+void CloseMessageBox(Terminal& t, CursorPosition cursor) {
+  Screen& s = t.screen;
   SetNormalColours(s);
   RestoreScreen(s);
   GoToTerminal(s, cursor.column, cursor.row);
+}
+
+}  // namespace
+
+void ShowMessageBox(Terminal& t, std::string_view message, int foreground, int background, int firstRow,
+                    BoxLineEnd lineEnd, int ms) {
+  CursorPosition cursor = DrawMessageBox(t, message, foreground, background, firstRow, lineEnd);
+  Pause(t, ms);
+  CloseMessageBox(t, cursor);
+}
+
+std::string RefusalText(std::string_view reason) {
+  if (reason.size() > kRefusalReasonMax) reason = reason.substr(0, kRefusalReasonMax);
+  return " The game says: \"" + std::string(reason) + "\" ";
+}
+
+void ShowRefusalBox(Terminal& t, std::string_view reason) {
+  CursorPosition cursor =
+      DrawMessageBox(t, RefusalText(reason), colour::White, colour::Red, kMessageBoxRow, BoxLineEnd::None);
+  ShowScreen(t, true);
+  AlertTune(t);
+  Pause(t, kGameRefusalBoxMs);
+  CloseMessageBox(t, cursor);
 }
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 // The screen pieces the macros share: text and titles in the status line,
 // and the three-line message box shown for a while over the terminal window.
 
+#include <string>
 #include <string_view>
 
 namespace corvane {
@@ -32,5 +33,15 @@ inline constexpr int kMessageBoxRow = 10;
 // then white on black, the screen and the cursor as they were.
 void ShowMessageBox(Terminal& t, std::string_view message, int foreground, int background, int firstRow,
                     BoxLineEnd lineEnd, int ms);
+
+// The game's reason for a refusal or a bust, as the box quotes it (cut to
+// fit the box).
+inline constexpr std::size_t kRefusalReasonMax = 50;
+inline constexpr int kGameRefusalBoxMs = 2000;
+std::string RefusalText(std::string_view reason);
+
+// White on red over the terminal window: the game's reason, quoted, while
+// the attention tune plays and for a while after.
+void ShowRefusalBox(Terminal& t, std::string_view reason);
 
 }  // namespace corvane

@@ -1,9 +1,61 @@
 #include "macros/macro_wait.h"
 
+#include <algorithm>
+
+#include "core/events.h"
+#include "core/terminal.h"
+#include "macros/macro_display.h"
+#include "platform/clock.h"
+#include "serial/serial_port.h"
+
 namespace corvane {
 
 bool MacroWait::Next(const std::string& terminators) {
-  return WaitForLine(t, delimiters, line, terminators, words, running) > 0;
+  if (WaitForLine(t, delimiters, line, terminators, words, running, screen) <= 0) {
+    game = GameLine{};
+    return false;
+  }
+  if (screen.overlong)
+    game = GameLine{};
+  else
+    game = ClassifyGameLine(screen.text, screen.end == LineEnd::LineFeed);
+  return true;
+}
+
+bool MacroWait::WaitFor(std::initializer_list<GameLineKind> kinds, const std::string& terminators) {
+  while (Next(terminators))
+    if (std::find(kinds.begin(), kinds.end(), game.kind) != kinds.end()) return true;
+  return false;
+}
+
+bool MacroWait::TakeKeys() {
+  while (running && KeyWaiting(t)) HandleMacroKey(t, running);
+  return running;
+}
+
+bool MacroWait::Send(std::string_view keys) {
+  if (!TakeKeys()) return false;
+  SendString(t.serial, keys);
+  game = GameLine{};  // what the game said before this key is answered
+  return true;
+}
+
+void MacroWait::SendToLeave(std::string_view keys) { SendString(t.serial, keys); }
+
+bool MacroWait::Pause(int ms) {
+  Clock& clock = *t.host.clock;
+  const std::int64_t end = clock.NowMs() + ms;
+  while (TakeKeys()) {
+    const std::int64_t left = end - clock.NowMs();
+    if (left <= 0) return true;
+    IdleWait(t, static_cast<int>(left));
+  }
+  return false;
+}
+
+void MacroWait::Refused(std::string_view reason) {
+  running = false;
+  ShowRefusalBox(t, reason);
 }
 
 std::string_view MacroWait::Word(int i) const {

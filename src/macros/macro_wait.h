@@ -1,11 +1,14 @@
 #pragma once
 // One macro run's side of the prompt-wait engine: its line buffer, the
-// words of the line last handed over, its running flag, and the tests the
-// macros make on those words.
+// words of the line last handed over and the kind of game line it belongs
+// to, its running flag, and the only ways a macro sends keys and pauses,
+// so that Alt-Q is honoured before every key it sends.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "macros/game_lines.h"
 #include "macros/wait_for_line.h"
 #include "screen/words.h"
 
@@ -18,8 +21,29 @@ struct MacroWait {
       : t(terminal), delimiters(delimiters) {}
 
   // Waits for the next line with words; false (and nothing read) once the
-  // macro has stopped.
+  // macro has stopped. The line's kind is in `game` afterwards.
   bool Next(const std::string& terminators);
+  // Waits until a line of one of the kinds comes; false once stopped.
+  bool WaitFor(std::initializer_list<GameLineKind> kinds, const std::string& terminators);
+  bool Is(GameLineKind kind) const { return game.kind == kind; }
+
+  // Sends keys to the game, unless the user pressed Alt-Q meanwhile (in a
+  // pause, or while text was arriving, the key waits unread behind the
+  // text): then the macro stops and nothing goes. False when stopped.
+  bool Send(std::string_view keys);
+  // Keys that take the game out of a mode the macro put it in (the
+  // computer, its interrogation mode); they go even after Alt-Q.
+  void SendToLeave(std::string_view keys);
+  // Pauses ms, reading the keyboard meanwhile: Alt-Q ends the pause at
+  // once and stops the macro. False when stopped.
+  bool Pause(int ms);
+  // Reads the keys typed so far (a plain key goes to the game, Alt-Q stops
+  // the macro). False when stopped.
+  bool TakeKeys();
+
+  // The game refused or caught the player: the macro stops, with the
+  // game's reason in a box and the attention tune.
+  void Refused(std::string_view reason);
 
   // Words counted from the start, 1-based; "" beyond the line's words.
   std::string_view Word(int i) const;
@@ -36,6 +60,8 @@ struct MacroWait {
   std::string delimiters;
   std::string line;
   WordList words;
+  ScreenLine screen;
+  GameLine game;  // the screen line of the last hand-over, classified
   bool running = true;
 };
 

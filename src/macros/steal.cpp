@@ -11,34 +11,29 @@ namespace corvane {
 namespace {
 
 constexpr int kBeforeKeyMs = 1000;
-constexpr int kBeforeTradeMs = 500;
 constexpr int kBeforeOfferMs = 500;
 constexpr int kDrainStepMs = 10;
 
 const std::string kQuestion = "?";
 
-template <typename Test>
-bool WaitUntil(MacroWait& w, const std::string& terminators, Test test) {
-  while (w.Next(terminators))
-    if (test()) return true;
-  return false;
-}
+using K = GameLineKind;
 
-bool WaitForLast(MacroWait& w, const std::string& terminators, std::string_view prefix) {
-  return WaitUntil(w, terminators, [&] { return w.LastIs(prefix); });
-}
-
-// Sends text after the game's customary pause, unless the macro stopped.
-bool SendAfterPause(MacroWait& w, std::string_view text, int ms = kBeforeKeyMs) {
-  Pause(w.t, ms);
-  if (!w.running) return false;
-  SendString(w.t.serial, text);
+// Stops the macro when the line handed over is the game's refusal.
+bool RefusedHere(MacroWait& w) {
+  if (!w.Is(K::Refusal)) return false;
+  w.Refused(w.game.text);
   return true;
 }
 
-void Refused(MacroWait& w) {
-  w.running = false;
-  AlertTune(w.t);
+// Waits for a prompt of the kind, stopping on a refusal; false when the
+// macro stopped.
+bool WaitForPrompt(MacroWait& w, GameLineKind kind, const std::string& terminators) {
+  return w.WaitFor({kind, K::Refusal}, terminators) && !RefusedHere(w);
+}
+
+// Sends keys after the game's customary pause, unless the macro stopped.
+bool SendAfterPause(MacroWait& w, std::string_view keys, int ms = kBeforeKeyMs) {
+  return w.Pause(ms) && w.Send(keys);
 }
 
 // The theft's waits split words at backspace too; the selling visits do not.
@@ -60,41 +55,32 @@ void DrainSendRing(Terminal& t) {
 
 // The 5 point haggle over the Equipment the port asks to buy.
 void SellEquipment(MacroWait& w, FivePointMemory& memory, std::int32_t holds, int& promptsDone,
-                     bool& soldHere) {
-  SendString(w.t.serial, "\r");  // the game's suggested quantity: all we carry
+                   bool& soldHere) {
+  if (!w.Send("\r")) return;  // the game's suggested quantity: all we carry
   FivePointHaggle h;
   bool closed = false;
   while (!closed && w.running) {
-    if (h.counterPrice < 1) {
-      if (!WaitUntil(w, kQuestion, [&] { return w.LastIs("many.") || w.LastIs("credits."); })) return;
-      if (w.LastIs("many.")) {
-        Refused(w);
-        return;
-      }
-    }
-    h.portPrice = ParseDigits(w.Word(5));
+    if (h.counterPrice < 1 && !w.WaitFor({K::PriceLine, K::FinalOffer, K::Refusal}, kQuestion)) return;
+    if (RefusedHere(w)) return;
+    h.portPrice = w.game.number;
     if (ComputeFivePointOffer(memory, h, holds) == FivePointStep::FirstOffer)
       ShowFivePointOffer(w.t, h.deltaHolds, h.offer);
     if (!SendAfterPause(w, std::to_string(h.offer) + "\r", kBeforeOfferMs)) return;
-    WaitUntil(w, kQuestion, [&] {
-      return w.LastIs("credits.") || w.WordIs(1, "<P-Probe") || w.SecondLastIs("experience") ||
-             w.WordIs(4, "credits") || w.LastIs("interested.");
-    });
-    if (!w.running) return;
-    if (w.LastIs("interested.")) {
-      Refused(w);
+    if (!w.WaitFor({K::PriceLine, K::FinalOffer, K::ProbeEstimate, K::ExperienceAward, K::CreditsReport,
+                    K::Refusal},
+                   kQuestion))
       return;
-    }
-    if (w.LastIs("credits.")) {
+    if (RefusedHere(w)) return;
+    if (w.Is(K::PriceLine) || w.Is(K::FinalOffer)) {
       OnFivePointCounter(h);
       continue;
     }
     closed = true;
     soldHere = true;
     ++promptsDone;
-    if (w.WordIs(1, "<P-Probe")) OnFivePointSale(memory, h, FindProbeRatio(w.words));
-    if (w.SecondLastIs("experience")) OnFivePointSale(memory, h, 0.99);
-    if (w.WordIs(4, "credits")) OnFivePointSale(memory, h, 0.96);
+    if (w.Is(K::ProbeEstimate)) OnFivePointSale(memory, h, FindProbeRatio(w.game.words));
+    if (w.Is(K::ExperienceAward)) OnFivePointSale(memory, h, 0.99);
+    if (w.Is(K::CreditsReport)) OnFivePointSale(memory, h, 0.96);
   }
 }
 
@@ -104,37 +90,33 @@ void StealEquipment(MacroWait& w, bool& afterVisit, std::int32_t holds, StealMod
   DelimitersFor steal(w, kStealDelimiters);
   if (afterVisit) {
     afterVisit = false;
-    WaitForLast(w, kQuestion, "=Help)?");
+    // The visit may have ended at the command prompt already.
+    if (!w.Is(K::CommandPrompt)) w.WaitFor({K::CommandPrompt}, kQuestion);
   }
   if (!w.running || holds < 1) return;
-  Pause(w.t, kBeforeKeyMs);
+  if (!w.Pause(kBeforeKeyMs)) return;
   ShowStealProgress(w.t, " Stealing Equipment. ");
 
-  if (!SendAfterPause(w, "P", 0)) return;
-  WaitForLast(w, kQuestion, "?");
-  if (!SendAfterPause(w, "R")) return;
-  WaitForLast(w, "]", "[Pause]");
-  if (!SendAfterPause(w, "\r")) return;
-  WaitForLast(w, ")", "(?=Help)");
-  if (!SendAfterPause(w, "S")) return;
-  WaitForLast(w, kQuestion, "?");
-  if (!SendAfterPause(w, "3")) return;
-  WaitForLast(w, kQuestion, "swipe?");
+  if (!w.Send("P") || !WaitForPrompt(w, K::PortMenuPrompt, kQuestion)) return;
+  if (!SendAfterPause(w, "R") || !WaitForPrompt(w, K::PausePrompt, "]")) return;
+  if (!SendAfterPause(w, "\r") || !WaitForPrompt(w, K::RobMenuPrompt, ")")) return;
+  if (!SendAfterPause(w, "S") || !WaitForPrompt(w, K::StealProductPrompt, kQuestion)) return;
+  if (!SendAfterPause(w, "3") || !WaitForPrompt(w, K::SwipePrompt, kQuestion)) return;
   if (!SendAfterPause(w, std::to_string(holds) + "\r")) return;
   DrainSendRing(w.t);
 
   while (w.Next("!.")) {
     ShowStealProgress(w.t, " Steal Successful? ");
-    if (w.LastIs("Busted!") || w.LastIs("Success!") || w.LastIs("point(s).")) break;
+    if (w.Is(K::Busted) || w.Is(K::TheftSuccess) || w.Is(K::ExperienceAward) || w.Is(K::Refusal)) break;
   }
   if (!w.running) return;
-  if (w.LastIs("Busted!")) {
-    Refused(w);
+  if (w.Is(K::Busted) || w.Is(K::Refusal)) {
+    w.Refused(w.game.text);
     return;
   }
   while (w.Next(kQuestion)) {
     ShowStealProgress(w.t, " End of Steal? ");
-    if (w.LastIs("=Help)?")) break;
+    if (w.Is(K::CommandPrompt)) break;
   }
   if (w.running) ShowStealTitle(w.t, TheftTitle(mode));
 }
@@ -142,20 +124,17 @@ void StealEquipment(MacroWait& w, bool& afterVisit, std::int32_t holds, StealMod
 void FivePointSell(MacroWait& w, const PortType& type, int sellsHere, FivePointMemory& memory,
                    const HoldPlan& holdPlan, int promptsExpected) {
   (void)type;  // every buy prompt is declined and only Equipment is sold, whatever the port trades
-  if (!SendAfterPause(w, "P")) return;
-  if (!WaitForLast(w, kQuestion, "?")) return;
-  if (!SendAfterPause(w, "T", kBeforeTradeMs)) return;
+  if (!OpenPortTrading(w)) return;
   bool soldHere = false;
   int promptsDone = 0;
   do {
-    if (!WaitUntil(w, kQuestion, [&] { return w.SecondLastIs("sell") || w.SecondLastIs("buy"); })) return;
-    const bool buyPrompt = w.SecondLastIs("buy");
+    if (!NextProductPrompt(w)) return;
+    const bool buyPrompt = w.game.way == TradeWay::Buy;
     if (!soldHere && buyPrompt && sellsHere < promptsExpected) promptsExpected = sellsHere;
     if (buyPrompt) {
-      SendString(w.t.serial, "0\r");
-      ++promptsDone;
-    } else if (ProductOf(w.Word(5)) != 3) {
-      SendString(w.t.serial, "0\r");
+      if (w.Send("0\r")) ++promptsDone;
+    } else if (w.game.product != 3) {
+      w.Send("0\r");
     } else {
       SellEquipment(w, memory, holdPlan[3], promptsDone, soldHere);
     }

@@ -22,37 +22,44 @@ std::optional<long> NumberIn(std::string_view answer, long min, long max) {
 
 }  // namespace
 
-std::optional<StealPort> AskStealPort(Terminal& t, std::string_view question) {
+std::optional<StealPort> AskStealPort(Terminal& t, std::string_view question, bool& buysEquipment) {
+  buysEquipment = true;
+  const std::optional<std::string> answer = AskLine(t, question);
+  if (!answer) return std::nullopt;
   StealPort port;
-  port.type = PortTypeAnswer(AskLine(t, question));
+  port.type = PortTypeAnswer(*answer);
   // A port that buys Equipment differs from this copy in the third letter only.
   PortType seller = port.type;
   if (seller.size() >= 3) seller[2] = 'S';
   port.summary = ComparePortTypes(port.type, seller);
-  if (port.summary.traded == 0) return std::nullopt;
+  buysEquipment = port.summary.traded != 0;
+  if (!buysEquipment) return std::nullopt;
   return port;
 }
 
-std::int32_t AskStealHolds(Terminal& t) {
+std::optional<std::int32_t> AskStealHolds(Terminal& t) {
   for (;;) {
-    if (auto n = NumberIn(AskLine(t, " How many Holds to Trade with : "), 1, kMaxStealHolds))
-      return static_cast<std::int32_t>(*n);
+    const std::optional<std::string> answer = AskLine(t, " How many Holds to Trade with : ");
+    if (!answer) return std::nullopt;
+    if (auto n = NumberIn(*answer, 1, kMaxStealHolds)) return static_cast<std::int32_t>(*n);
   }
 }
 
-std::int32_t AskExperience(Terminal& t) {
-  auto n = NumberIn(AskLine(t, "  Your Experience : "), std::numeric_limits<std::int32_t>::min(),
-                    std::numeric_limits<std::int32_t>::max());
+std::optional<std::int32_t> AskExperience(Terminal& t) {
+  const std::optional<std::string> answer = AskLine(t, "  Your Experience : ");
+  if (!answer) return std::nullopt;
+  auto n = NumberIn(*answer, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
   return n ? static_cast<std::int32_t>(*n) : 0;
 }
 
 std::optional<StealPort> StartStealDialogue(Terminal& t, std::string_view heading,
                                             std::string_view typeQuestion, CursorPosition& cursor) {
   cursor = OpenMacroDialogue(t, heading);
-  auto port = AskStealPort(t, typeQuestion);
+  bool buysEquipment = true;
+  auto port = AskStealPort(t, typeQuestion, buysEquipment);
   if (!port) {
     CloseMacroDialogue(t, cursor);
-    ShowNoEquipmentBox(t);
+    if (!buysEquipment) ShowNoEquipmentBox(t);
   }
   return port;
 }

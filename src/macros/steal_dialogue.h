@@ -23,17 +23,20 @@ struct StealPort {
 // The most holds a steal macro trades with.
 constexpr std::int32_t kMaxStealHolds = 32767;
 
+// Every question gives nothing when the user leaves it with ESC or Alt-Q.
+
 // The whole typed line is the type; one digit stands for its class.
-// Nothing when the port does not buy Equipment.
-std::optional<StealPort> AskStealPort(Terminal& t, std::string_view question);
+// buysEquipment is false for a port that does not buy Equipment.
+std::optional<StealPort> AskStealPort(Terminal& t, std::string_view question, bool& buysEquipment);
 // Asked until the answer is a whole number from 1 to kMaxStealHolds.
-std::int32_t AskStealHolds(Terminal& t);
+std::optional<std::int32_t> AskStealHolds(Terminal& t);
 // The experience as a whole number; empty or anything else gives 0.
-std::int32_t AskExperience(Terminal& t);
+std::optional<std::int32_t> AskExperience(Terminal& t);
 
 // The dialogue's part before the holds: window, heading and port type. On
 // a port that does not buy Equipment the dialogue is closed, the refusal
-// shown, and nothing is returned.
+// shown, and nothing is returned; when the user leaves the question, the
+// dialogue is closed and nothing is returned.
 std::optional<StealPort> StartStealDialogue(Terminal& t, std::string_view heading,
                                             std::string_view typeQuestion, CursorPosition& cursor);
 

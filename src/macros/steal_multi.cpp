@@ -36,9 +36,13 @@ std::optional<PlannedSteal> AskPlan(Terminal& t, std::string_view heading, std::
   auto port = StartStealDialogue(t, heading, "         Port Type: ", cursor);
   if (!port) return std::nullopt;
   PlannedSteal planned{*port, {}};
-  const std::int32_t experience = AskExperience(t);
-  const std::int32_t totalHolds = AskStealHolds(t);
-  planned.plan = PlanThefts(experience, totalHolds);
+  const std::optional<std::int32_t> experience = AskExperience(t);
+  const std::optional<std::int32_t> totalHolds = experience ? AskStealHolds(t) : std::nullopt;
+  if (!totalHolds) {
+    CloseMacroDialogue(t, cursor);
+    return std::nullopt;
+  }
+  planned.plan = PlanThefts(*experience, *totalHolds);
   ShowPlan(t, planned.plan);
   CloseMacroDialogue(t, cursor);
   ShowStealTitle(t, title);

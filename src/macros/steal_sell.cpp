@@ -23,8 +23,10 @@ std::optional<StealSetup> AskSetup(Terminal& t, std::string_view heading, std::s
   auto port = StartStealDialogue(t, heading, "        Port Type: ", cursor);
   if (!port) return std::nullopt;
   StealSetup setup{*port, {}};
-  setup.holdPlan[3] = AskStealHolds(t);
+  const std::optional<std::int32_t> holds = AskStealHolds(t);
   CloseMacroDialogue(t, cursor);
+  if (!holds) return std::nullopt;
+  setup.holdPlan[3] = *holds;
   ShowStealTitle(t, title);
   return setup;
 }

@@ -25,20 +25,27 @@ struct Pair {
 };
 
 // Writes the question, reads a line and gives its first word ("" for an
-// answer without words).
-std::string Ask(Terminal& t, std::string_view question) {
-  std::string answer = AskLine(t, question);
+// answer without words); nothing when the user left the question.
+std::optional<std::string> Ask(Terminal& t, std::string_view question) {
+  std::optional<std::string> answer = AskLine(t, question);
+  if (!answer) return std::nullopt;
   WordList w;
-  if (SplitWords(kAnswerDelimiters, answer, w) > 0) return w[1];
+  if (SplitWords(kAnswerDelimiters, *answer, w) > 0) return w[1];
   return answer;
 }
 
-PortType AskPortType(Terminal& t, std::string_view question) { return PortTypeAnswer(Ask(t, question)); }
+std::optional<PortType> AskPortType(Terminal& t, std::string_view question) {
+  std::optional<std::string> answer = Ask(t, question);
+  if (!answer) return std::nullopt;
+  return PortTypeAnswer(*answer);
+}
 
 // Asks until the answer is a whole number from min to max.
-std::int32_t AskWholeNumber(Terminal& t, std::string_view question, std::int32_t min) {
+std::optional<std::int32_t> AskWholeNumber(Terminal& t, std::string_view question, std::int32_t min) {
   for (;;) {
-    if (auto n = ParseInteger(Ask(t, question), min, kMaxHolds)) return static_cast<std::int32_t>(*n);
+    std::optional<std::string> answer = Ask(t, question);
+    if (!answer) return std::nullopt;
+    if (auto n = ParseInteger(*answer, min, kMaxHolds)) return static_cast<std::int32_t>(*n);
   }
 }
 
@@ -89,18 +96,27 @@ std::int64_t ShareHolds(HoldPlan& plan, const PortType& seller, int sellers, std
   return sum;
 }
 
-// The dialogue in its window. False when nothing would be carried.
-bool AskPair(Terminal& t, Pair& pair) {
+enum class PairAnswer { Trade, NoProducts, Left };
+
+// The dialogue in its window.
+PairAnswer AskPair(Terminal& t, Pair& pair) {
   Screen& s = t.screen;
-  pair.port1Name = Ask(t, "           Port 1: ");
-  pair.port1Type = AskPortType(t, "      Port 1 Type: ");
-  pair.port2Name = Ask(t, "           Port 2: ");
-  pair.port2Type = AskPortType(t, "      Port 2 Type: ");
+  std::optional<std::string> name1 = Ask(t, "           Port 1: ");
+  std::optional<PortType> type1 = name1 ? AskPortType(t, "      Port 1 Type: ") : std::nullopt;
+  std::optional<std::string> name2 = type1 ? Ask(t, "           Port 2: ") : std::nullopt;
+  std::optional<PortType> type2 = name2 ? AskPortType(t, "      Port 2 Type: ") : std::nullopt;
+  if (!type2) return PairAnswer::Left;
+  pair.port1Name = *name1;
+  pair.port1Type = *type1;
+  pair.port2Name = *name2;
+  pair.port2Type = *type2;
   pair.summary = ComparePortTypes(pair.port1Type, pair.port2Type);
-  if (pair.summary.traded <= 0) return false;
+  if (pair.summary.traded <= 0) return PairAnswer::NoProducts;
 
   WriteLine(s, " Num. Products Traded = " + std::to_string(pair.summary.traded));
-  std::int32_t total = AskWholeNumber(t, " How many Holds to Trade with : ", 0);
+  const std::optional<std::int32_t> totalAnswer = AskWholeNumber(t, " How many Holds to Trade with : ", 0);
+  if (!totalAnswer) return PairAnswer::Left;
+  const std::int32_t total = *totalAnswer;
 
   for (int p = 1; p <= kProductCount; ++p) {
     std::int32_t& plan = pair.holdPlan[static_cast<std::size_t>(p)];
@@ -109,15 +125,18 @@ bool AskPair(Terminal& t, Pair& pair) {
     if (letter == '\0' || letter == 'X' || letter == 'Y') continue;
     std::string question = " How Many Holds For " + std::string(ProductNames[static_cast<std::size_t>(p)]) + ": ";
     // A negative answer asks for the even share.
-    plan = AskWholeNumber(t, question, std::numeric_limits<std::int32_t>::min());
+    const std::optional<std::int32_t> holds =
+        AskWholeNumber(t, question, std::numeric_limits<std::int32_t>::min());
+    if (!holds) return PairAnswer::Left;
+    plan = *holds;
     if (plan == 0) DropProduct(pair, p);
   }
   PortPairSummary& sum = pair.summary;
   if (sum.port1Sells < 1) sum.port1Sells = 1;
   if (sum.port2Sells < 1) sum.port2Sells = 1;
-  if (ShareHolds(pair.holdPlan, pair.port1Type, sum.port1Sells, total) == 0) return false;
+  if (ShareHolds(pair.holdPlan, pair.port1Type, sum.port1Sells, total) == 0) return PairAnswer::NoProducts;
   ShareHolds(pair.holdPlan, pair.port2Type, sum.port2Sells, total);
-  return true;
+  return PairAnswer::Trade;
 }
 
 }  // namespace
@@ -129,9 +148,10 @@ void PairTrade(Terminal& t) {
   PortTerms terms2 = terms1;
 
   Pair pair;
-  if (!AskPair(t, pair)) {
+  const PairAnswer answer = AskPair(t, pair);
+  if (answer != PairAnswer::Trade) {
     CloseMacroDialogue(t, cursor);
-    ShowNoProductsBox(t);
+    if (answer == PairAnswer::NoProducts) ShowNoProductsBox(t);
     return;
   }
   CloseMacroDialogue(t, cursor);

@@ -30,6 +30,14 @@ void PairTrade(Terminal& t);
 void VisitPort(MacroWait& w, const PortType& type, int sellsHere, PortTerms& terms,
                const HoldPlan& holdPlan, int promptsExpected);
 
+// "P", the port's menu, "T": false when the macro stopped or the game
+// refused (no port, no turns).
+bool OpenPortTrading(MacroWait& w);
+// Waits for the port's next quantity prompt (the line is current then).
+// False when the macro stopped, the game refused, or the game went back to
+// its command prompt (the port has nothing more to trade this visit).
+bool NextProductPrompt(MacroWait& w);
+
 // Back to the command prompt (answering leftover purchase questions with
 // 0), then the move to the other port by its name.
 void MoveToPort(MacroWait& w, std::string_view name);

@@ -17,27 +17,20 @@ constexpr int kBeforeMoveMs = 1000;
 
 const std::string kQuestion = "?";
 
-void Send(MacroWait& w, std::string_view text) { SendString(w.t.serial, text); }
+using K = GameLineKind;
 
-void SendNumber(MacroWait& w, std::int64_t n) { Send(w, std::to_string(n) + "\r"); }
-
-// Waits until the macro stops or the test holds for a handed-over line.
-template <typename Test>
-bool WaitUntil(MacroWait& w, Test test) {
-  while (w.Next(kQuestion))
-    if (test()) return true;
-  return false;
-}
+bool SendNumber(MacroWait& w, std::int64_t n) { return w.Send(std::to_string(n) + "\r"); }
 
 char Letter(const PortType& type, int product) {
   if (product < 1 || static_cast<std::size_t>(product) > type.size()) return '\0';
   return type[static_cast<std::size_t>(product - 1)];
 }
 
-// Stops the macro because the game refused: the attention tune plays.
-void Refused(MacroWait& w) {
-  w.running = false;
-  AlertTune(w.t);
+// Stops the macro when the line handed over is the game's refusal.
+bool RefusedHere(MacroWait& w) {
+  if (!w.Is(K::Refusal)) return false;
+  w.Refused(w.game.text);
+  return true;
 }
 
 // Step 3 of a haggle: the offer for the port's price, taking the offer
@@ -45,11 +38,12 @@ void Refused(MacroWait& w) {
 // price read. False when the macro stopped meanwhile.
 bool PrepareOffer(MacroWait& w, HaggleState& h, const HaggleTerms& terms) {
   std::int32_t suggested = 0;
+  const bool finalPrice = w.Is(K::FinalOffer);
   for (;;) {
-    ComputeOffer(h, terms, w.WordIs(2, "final"));
+    ComputeOffer(h, terms, finalPrice);
     if (suggested >= 1) return true;
-    if (!WaitUntil(w, [&] { return w.LastIs(kQuestion); })) return false;
-    suggested = ParseDigits(w.SecondLast());
+    if (!w.WaitFor({K::OfferPrompt, K::Refusal}, kQuestion) || RefusedHere(w)) return false;
+    suggested = w.game.number;
     if (!SuggestionReplacesPrice(h.portPrice, suggested)) return true;
     h.portPrice = suggested;
   }
@@ -58,75 +52,65 @@ bool PrepareOffer(MacroWait& w, HaggleState& h, const HaggleTerms& terms) {
 enum class Outcome { Stopped, Closed };
 
 // The offers of one haggle until the port takes one (Closed), refuses or
-// the user stops the macro (Stopped). The words of the port's price line
-// are current on entry.
+// the user stops the macro (Stopped). The port's price line is current on
+// entry.
 Outcome Haggle(MacroWait& w, HaggleState& h, const HaggleTerms& terms) {
   const TradeSettings& settings = w.t.trade;
   while (!h.closed && w.running) {
-    h.portPrice = ParseDigits(w.Word(5));
+    h.portPrice = w.game.number;
     if (!PrepareOffer(w, h, terms)) return Outcome::Stopped;
-    SendNumber(w, h.offer);
-    Pause(w.t, kAfterOfferMs);
-    WaitUntil(w, [&] {
-      return w.LastIs("credits.") || w.WordIs(1, "<P-Probe") || w.SecondLastIs("experience") ||
-             w.WordIs(4, "credits") || w.LastIs("interested.");
-    });
-    if (!w.running) return Outcome::Stopped;
-    if (w.LastIs("interested.")) {
-      Refused(w);
+    if (!SendNumber(w, h.offer) || !w.Pause(kAfterOfferMs)) return Outcome::Stopped;
+    if (!w.WaitFor({K::PriceLine, K::FinalOffer, K::ProbeEstimate, K::ExperienceAward, K::CreditsReport,
+                    K::Refusal},
+                   kQuestion))
       return Outcome::Stopped;
-    }
-    if (w.LastIs("credits.")) {
-      OnCounterOffer(h, terms, ParseDigits(w.Word(5)), settings.deltaOffer);
+    if (RefusedHere(w)) return Outcome::Stopped;
+    if (w.Is(K::PriceLine) || w.Is(K::FinalOffer)) {
+      OnCounterOffer(h, terms, w.game.number, settings.deltaOffer);
       continue;
     }
     h.closed = true;
     DealClose close;
-    close.probeReport = w.WordIs(1, "<P-Probe");
-    close.probeRatio = FindProbeRatio(w.words);
-    close.experience = w.SecondLastIs("experience");
-    close.experienceFromOne = w.ThirdLastIs("1");
-    close.creditsReport = w.WordIs(4, "credits");
+    close.probeReport = w.Is(K::ProbeEstimate);
+    close.probeRatio = FindProbeRatio(w.game.words);
+    close.experience = w.Is(K::ExperienceAward);
+    close.experienceFromOne = close.experience && MatchesPrefix(std::to_string(w.game.number), "1");
+    close.creditsReport = w.Is(K::CreditsReport);
     OnDealClosed(h, terms, close, settings.deltaPsp);
   }
   return h.closed ? Outcome::Closed : Outcome::Stopped;
 }
 
-// The port sells product ProductOf(fifth word) to the ship.
+// The port sells the prompt's product to the ship.
 void BuyHaggle(MacroWait& w, const PortType& type, PortTerms& terms, const HoldPlan& holdPlan,
                int& promptsDone) {
-  int p = ProductOf(w.Word(5));
+  int p = w.game.product;
   if (Letter(type, p) != 'S') {
-    Send(w, "0\r");
-    ++promptsDone;
+    if (w.Send("0\r")) ++promptsDone;
     return;
   }
-  SendNumber(w, holdPlan[static_cast<std::size_t>(p)]);
+  if (!SendNumber(w, holdPlan[static_cast<std::size_t>(p)])) return;
   HaggleTerms haggleTerms = TermsFor(terms, HaggleSide::Buy, p);
   ShowTerms(w.t, HaggleSide::Buy, p, haggleTerms.ratio, haggleTerms.factor);
 
-  if (!WaitUntil(w, [&] { return w.LastIs("many.") || w.LastIs("credits."); })) return;
-  if (w.LastIs("many.")) {
-    Refused(w);
-    return;
-  }
+  if (!w.WaitFor({K::PriceLine, K::FinalOffer, K::Refusal}, kQuestion) || RefusedHere(w)) return;
   HaggleState h{.side = HaggleSide::Buy};
   if (Haggle(w, h, haggleTerms) == Outcome::Closed) ++promptsDone;
 }
 
-// The port buys product ProductOf(fifth word) from the ship.
+// The port buys the prompt's product from the ship.
 void SellHaggle(MacroWait& w, const PortType& type, PortTerms& terms, int& promptsDone,
                 bool& soldHere) {
-  int p = ProductOf(w.Word(5));
+  int p = w.game.product;
   if (Letter(type, p) != 'B') {
-    Send(w, "0\r");
+    w.Send("0\r");
     return;
   }
-  Send(w, "\r");  // the game's suggested quantity: all we carry
+  if (!w.Send("\r")) return;  // the game's suggested quantity: all we carry
   HaggleTerms haggleTerms = TermsFor(terms, HaggleSide::Sell, p);
   ShowTerms(w.t, HaggleSide::Sell, p, haggleTerms.ratio, haggleTerms.factor);
 
-  if (!WaitUntil(w, [&] { return w.LastIs("credits."); })) return;
+  if (!w.WaitFor({K::PriceLine, K::FinalOffer, K::Refusal}, kQuestion) || RefusedHere(w)) return;
   HaggleState h{.side = HaggleSide::Sell};
   if (Haggle(w, h, haggleTerms) == Outcome::Closed) {
     soldHere = true;
@@ -140,38 +124,48 @@ bool NameNeedsEnter(std::string_view name) {
   return name.size() < 3 || (name.size() == 3 && name.front() == '1');
 }
 
+bool OpenPortTrading(MacroWait& w) {
+  if (!w.Pause(kBeforePortMs) || !w.Send("P")) return false;
+  if (!w.WaitFor({K::PortMenuPrompt, K::Refusal}, kQuestion) || RefusedHere(w)) return false;
+  return w.Pause(kBeforeTradeMs) && w.Send("T");
+}
+
+bool NextProductPrompt(MacroWait& w) {
+  return w.WaitFor({K::QuantityPrompt, K::Refusal, K::CommandPrompt}, kQuestion) && !RefusedHere(w) &&
+         w.Is(K::QuantityPrompt);
+}
+
 void VisitPort(MacroWait& w, const PortType& type, int sellsHere, PortTerms& terms,
                const HoldPlan& holdPlan, int promptsExpected) {
-  Pause(w.t, kBeforePortMs);
-  if (!w.running) return;
-  Send(w, "P");
-  if (!WaitUntil(w, [&] { return w.LastIs(kQuestion); })) return;
-  Pause(w.t, kBeforeTradeMs);
-  Send(w, "T");
+  if (!OpenPortTrading(w)) return;
   bool soldHere = false;
   int promptsDone = 0;
   do {
-    if (!WaitUntil(w, [&] { return w.SecondLastIs("sell") || w.SecondLastIs("buy"); })) return;
+    // The game back at its command prompt: the port has nothing more to
+    // trade this visit.
+    if (!NextProductPrompt(w)) return;
+    const bool buyPrompt = w.game.way == TradeWay::Buy;
     // The first prompt asks to buy: nothing was carried in, so only the
     // port's own goods are left to answer.
-    if (!soldHere && w.SecondLastIs("buy") && sellsHere < promptsExpected)
-      promptsExpected = sellsHere;
-    if (w.SecondLastIs("buy") && w.running) BuyHaggle(w, type, terms, holdPlan, promptsDone);
-    if (w.SecondLastIs("sell") && w.running) SellHaggle(w, type, terms, promptsDone, soldHere);
+    if (!soldHere && buyPrompt && sellsHere < promptsExpected) promptsExpected = sellsHere;
+    if (buyPrompt)
+      BuyHaggle(w, type, terms, holdPlan, promptsDone);
+    else
+      SellHaggle(w, type, terms, promptsDone, soldHere);
   } while (promptsDone < promptsExpected && w.running);
 }
 
 void MoveToPort(MacroWait& w, std::string_view name) {
   ShowTradeTitle(w.t);
-  while (w.Next(kQuestion)) {
-    if (w.SecondLastIs("buy")) Send(w, "0\r");  // the port still offers goods
-    if (w.LastIs("=Help)?")) break;
+  while (w.running && !w.Is(K::CommandPrompt)) {
+    if (!w.WaitFor({K::QuantityPrompt, K::CommandPrompt, K::Refusal}, kQuestion) || RefusedHere(w)) return;
+    // The port still offers goods.
+    if (w.Is(K::QuantityPrompt) && w.game.way == TradeWay::Buy && !w.Send("0\r")) return;
   }
-  Pause(w.t, kBeforeMoveMs);
-  if (!w.running) return;
-  Send(w, name);
-  if (NameNeedsEnter(name)) Send(w, "\r");
-  WaitUntil(w, [&] { return w.LastIs("=Help)?"); });
+  if (!w.Pause(kBeforeMoveMs)) return;
+  if (!w.Send(name)) return;
+  if (NameNeedsEnter(name) && !w.Send("\r")) return;
+  w.WaitFor({K::CommandPrompt}, kQuestion);
 }
 
 }  // namespace corvane

@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kFormFeed = 12;
+constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kFirstPrintable = 32;
 
@@ -49,9 +50,27 @@ void ShowReceived(Terminal& t, std::uint8_t c) {
   if (c == kFormFeed) ClearWindow(t.screen);
 }
 
-// A key typed while a macro waits: plain keys go to the game unchanged and
-// unseen, Alt-Q stops the macro, other extended keys are dropped.
-void HandleKey(Terminal& t, bool& macroRunning) {
+// The screen line as the character leaves it.
+void FollowScreen(ScreenLine& screen, std::uint8_t c) {
+  if (c == kLineFeed || c == kCarriageReturn || c == kFormFeed) {
+    screen.fresh = true;
+    return;
+  }
+  if (c < kFirstPrintable) return;
+  if (screen.fresh) {
+    screen.text.clear();
+    screen.overlong = false;
+    screen.fresh = false;
+  }
+  if (screen.text.size() < kScreenLineMax)
+    screen.text.push_back(static_cast<char>(c));
+  else
+    screen.overlong = true;
+}
+
+}  // namespace
+
+void HandleMacroKey(Terminal& t, bool& macroRunning) {
   int code = ReadKey(t);
   if (code != 0) {
     SendByte(t.serial, static_cast<std::uint8_t>(code));
@@ -60,29 +79,35 @@ void HandleKey(Terminal& t, bool& macroRunning) {
   if (ReadKey(t) == kAltQScanCode) macroRunning = false;
 }
 
-}  // namespace
-
 int WaitForLine(Terminal& t, std::string_view delimiters, std::string& line,
                 std::string terminators, WordList& words, bool& macroRunning) {
+  ScreenLine screen;
+  return WaitForLine(t, delimiters, line, std::move(terminators), words, macroRunning, screen);
+}
+
+int WaitForLine(Terminal& t, std::string_view delimiters, std::string& line,
+                std::string terminators, WordList& words, bool& macroRunning, ScreenLine& screen) {
   int count = 0;
   std::size_t position = 0;
   while (macroRunning && count <= 0) {
     std::uint8_t c;
     if (ReceiveByte(t.serial, c)) {
       ShowReceived(t, c);
+      FollowScreen(screen, c);
       if (c >= kFirstPrintable) Store(line, position, static_cast<char>(c));
-      bool ends = c == kLineFeed || line.size() >= kHandOverLength ||
-                  terminators.find(static_cast<char>(c)) != std::string::npos;
+      const bool terminator = terminators.find(static_cast<char>(c)) != std::string::npos;
+      bool ends = c == kLineFeed || line.size() >= kHandOverLength || terminator;
       if (ends) {
         count = SplitWords(delimiters, line, words);
         if (count > 0) {
           position = 0;
           line.clear();
+          screen.end = c == kLineFeed ? LineEnd::LineFeed : terminator ? LineEnd::Terminator : LineEnd::Length;
         }
       }
       ShowScreen(t);  // throttled while text streams in
     } else if (KeyWaiting(t)) {
-      HandleKey(t, macroRunning);
+      HandleMacroKey(t, macroRunning);
     } else {
       // Nothing to do: block until the line or the keyboard has something.
       IdleWait(t, kIdleWaitMs);

@@ -35,6 +35,29 @@ constexpr std::string_view kPromptDelimiters = " \t\n\r";
 int WaitForLine(Terminal& t, std::string_view delimiters, std::string& line,
                 std::string terminators, WordList& words, bool& macroRunning);
 
+// How a handed-over line ended.
+enum class LineEnd { LineFeed, Terminator, Length };
+
+// The line of the screen that the text handed over belongs to: every
+// printable character since the last carriage return or line feed, so that
+// a prompt handed over in pieces, or a line handed over word by word, can
+// be looked at whole. The caller keeps it from one wait to the next.
+struct ScreenLine {
+  std::string text;
+  bool overlong = false;  // more came than kScreenLineMax characters
+  bool fresh = true;      // the next printable character starts a new line
+  LineEnd end = LineEnd::LineFeed;  // how the last hand-over ended
+};
+constexpr std::size_t kScreenLineMax = 1024;
+
+// WaitForLine that also keeps the screen line.
+int WaitForLine(Terminal& t, std::string_view delimiters, std::string& line,
+                std::string terminators, WordList& words, bool& macroRunning, ScreenLine& screen);
+
+// A key typed while a macro runs: a plain key goes to the game unchanged
+// and unseen, Alt-Q clears macroRunning, other extended keys are dropped.
+void HandleMacroKey(Terminal& t, bool& macroRunning);
+
 // Three times over: 440 Hz, 660 Hz, 440 Hz, each 100 ms and followed by
 // 200 ms of silence. Blocks while it plays.
 void AlertTune(Terminal& t);

@@ -18,6 +18,7 @@ constexpr int kEnter = 13;
 constexpr int kEscape = 27;
 constexpr int kScanLeft = 75;
 constexpr int kScanRight = 77;
+constexpr int kScanAltQ = 16;
 // The rubout after ESC covers at most this many columns.
 constexpr int kMaxRubout = 34;
 
@@ -79,7 +80,9 @@ std::optional<double> ParseDecimalReal(std::string_view word) {
   return value;
 }
 
-std::string EditLine(Terminal& t) {
+namespace {
+
+std::string EditText(Terminal& t, bool altQLeaves, bool& left) {
   Screen& s = t.screen;
   Field field{s};
   std::string text;
@@ -131,6 +134,10 @@ std::string EditLine(Terminal& t) {
       }
     } else {
       const int scanCode = ReadKey(t) & 0xFF;
+      if (altQLeaves && scanCode == kScanAltQ) {
+        k = kEscape;  // leaves the question as ESC does
+        break;
+      }
       if (scanCode == kScanLeft && x > start) {
         field.MoveTo(x - 1);
       } else if (scanCode == kScanRight && x < end) {
@@ -140,6 +147,7 @@ std::string EditLine(Terminal& t) {
     k = ReadKey(t) & 0xFF;
   }
 
+  left = k == kEscape;
   if (k == kEscape) {
     const int n = static_cast<int>(text.size());
     WriteChar(s, 13);
@@ -151,6 +159,15 @@ std::string EditLine(Terminal& t) {
   }
   return text;
 }
+
+}  // namespace
+
+std::string EditLine(Terminal& t) {
+  bool left = false;
+  return EditText(t, false, left);
+}
+
+std::string EditLine(Terminal& t, bool& left) { return EditText(t, true, left); }
 
 bool ReadNumbers(Terminal& t, std::span<double> values) {
   std::fill(values.begin(), values.end(), 0.0);

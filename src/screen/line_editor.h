@@ -14,6 +14,9 @@ constexpr std::size_t kMaxTextLength = 255;
 
 // Backspace, Left, Right; overwrite inside the text. ESC gives "".
 std::string EditLine(Terminal& t);
+// The same, where ESC and Alt-Q both leave the question: left is set and
+// the text is "".
+std::string EditLine(Terminal& t, bool& left);
 // Reads n reals typed on one line; false (values all 0) when fewer than n
 // words were typed or one of the first n is not a number.
 bool ReadNumbers(Terminal& t, std::span<double> values);

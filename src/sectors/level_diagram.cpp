@@ -11,6 +11,7 @@
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "sectors/interrogation_code.h"
+#include "sectors/course_plot.h"
 #include "sectors/level_files.h"
 #include "sectors/sector_screen.h"
 #include "sectors/warp_table.h"
@@ -22,7 +23,6 @@ constexpr std::string_view kDelimiters = " \t\b\n\r";
 constexpr std::string_view kTitle =
     " -----====== ALT-W Level Diagram Collection; ALT-Q Quits =====----- ";
 constexpr int kCimPauseMs = 1000;
-constexpr int kAvoidsPauseMs = 2500;
 constexpr int kMessageMs = 2000;
 
 struct Answers {
@@ -61,21 +61,25 @@ std::optional<Answers> AskAnswers(Terminal& t) {
     SetTextColour(s, colour::LightRed);
     WriteLine(s, " Sectors are 1 to " + std::to_string(t.sectors.UniverseSize) + ".");
   }
-  if (a.root != 0) {
+  // ESC or Alt-Q at any question leaves the dialogue: nothing is sent.
+  bool left = a.root == 0;
+  auto ask = [&](std::string_view question) {
     SetTextColour(s, colour::Yellow);
-    WriteText(s, "   Skip CIM report Y/n? ");
+    WriteText(s, question);
     SetTextColour(s, colour::White);
-    a.skipCim = YesOrEmpty(EditLine(t), 'Y');
+    const std::string answer = left ? std::string() : EditLine(t, left);
     WriteLine(s, "");
-    SetTextColour(s, colour::Yellow);
-    WriteText(s, " AST or SCT report A/s? ");
-    SetTextColour(s, colour::White);
-    a.kind = YesOrEmpty(EditLine(t), 'A') ? ReportKind::Ast : ReportKind::Sct;
-    WriteLine(s, "");
-    WriteLine(s, "");
-    WriteText(s, " File Name : ");
-    a.base = LevelBaseName(EditLine(t));
-    result = a;
+    return answer;
+  };
+  if (!left) {
+    a.skipCim = YesOrEmpty(ask("   Skip CIM report Y/n? "), 'Y');
+    if (!left) a.kind = YesOrEmpty(ask(" AST or SCT report A/s? "), 'A') ? ReportKind::Ast : ReportKind::Sct;
+    if (!left) {
+      WriteLine(s, "");
+      WriteText(s, " File Name : ");
+      a.base = LevelBaseName(EditLine(t, left));
+    }
+    if (!left) result = a;
   }
   RestoreScreen(s);
   if (result) {
@@ -87,6 +91,8 @@ std::optional<Answers> AskAnswers(Terminal& t) {
   return result;
 }
 
+using K = GameLineKind;
+
 class LevelRun {
  public:
   LevelRun(Terminal& t, const Answers& a)
@@ -97,8 +103,7 @@ class LevelRun {
   }
 
   void Run() {
-    Send("C");
-    WaitFor("?", "?");
+    if (w_.Send("C")) w_.WaitFor({K::ComputerPrompt}, "?");
     if (w_.running && !a_.skipCim) ReadInterrogation();
     levels_[static_cast<std::size_t>(a_.root)] = kRootLevel;
     pending_[static_cast<std::size_t>(a_.root)] = false;
@@ -114,48 +119,39 @@ class LevelRun {
     for (const std::string& name : failed)
       ShowMessageBox(t_, " Cannot create " + name + " ", colour::Yellow, colour::Red, kMessageBoxRow,
                      BoxLineEnd::None, kMessageMs);
+    if (unreachable_ > 0)
+      ShowMessageBox(t_, UnreachableText(unreachable_), colour::Yellow, colour::Blue, kMessageBoxRow,
+                     BoxLineEnd::None, kMessageMs);
   }
 
  private:
-  void Send(std::string_view text) { SendString(t_.serial, text); }
-  void SendSector(int n) { Send(std::to_string(n) + "\r"); }
-
-  // Waits until the last word begins with `text`; false once stopped.
-  bool WaitFor(std::string_view text, const std::string& terminators) {
-    while (w_.Next(terminators))
-      if (w_.LastIs(text)) return true;
-    return false;
-  }
-
   void ReadInterrogation() {
-    Pause(t_, kCimPauseMs);
-    Send(kInterrogationCode);
-    WaitFor(":", ":");
+    if (w_.Pause(kCimPauseMs) && w_.Send(kInterrogationCode)) w_.WaitFor({K::InterrogationPrompt}, ":");
     if (w_.running) {
-      Pause(t_, kCimPauseMs);
-      Send("I");
-      while (w_.Next(":")) {
-        StoreReportLine();
-        if (w_.LastIs(":")) break;
+      if (w_.Pause(kCimPauseMs) && w_.Send("I")) {
+        while (w_.Next(":")) {
+          if (w_.Is(K::NumberRow)) StoreReportLine(w_.game.text);
+          if (w_.Is(K::InterrogationPrompt)) break;
+        }
       }
       Pause(t_, kCimPauseMs);
       // The game must leave its interrogation mode even after Alt-Q.
-      Send("Q");
-      WaitFor("?", "?");
+      w_.SendToLeave("Q");
+      w_.WaitFor({K::ComputerPrompt}, "?");
     }
     ComputeLevels(a_.root, n_, table_, levels_);
   }
 
-  void StoreReportLine() {
-    const std::string& first = w_.words[1];
-    if (first.empty() || first[0] < '0' || first[0] > '9') return;
-    const std::optional<int> s = SectorWord(first);
+  // "274    6  391  512  655": a sector and its warps.
+  void StoreReportLine(std::string_view text) {
+    WordList words;
+    SplitWords(" \t", text, words);
+    const std::optional<int> s = SectorWord(words[1]);
     if (!s || !t_.sectors.InUniverse(*s)) return;
     auto& slots = table_.warps[static_cast<std::size_t>(*s)];
-    for (int k = 1; k < w_.words.count && k <= kWarpSlots; ++k) {
-      const int v = SectorWord(w_.words[k + 1]).value_or(0);
-      slots[static_cast<std::size_t>(k - 1)] =
-          static_cast<std::int16_t>(t_.sectors.InUniverse(v) ? v : 0);
+    for (int k = 1; k < words.count && k <= kWarpSlots; ++k) {
+      const int v = SectorWord(words[k + 1]).value_or(0);
+      slots[static_cast<std::size_t>(k - 1)] = static_cast<std::int16_t>(t_.sectors.InUniverse(v) ? v : 0);
     }
   }
 
@@ -164,7 +160,7 @@ class LevelRun {
       if (levels_[static_cast<std::size_t>(j)] != 0 || j == a_.root ||
           !pending_[static_cast<std::size_t>(j)])
         continue;
-      Plot(a_.root, j, true);
+      if (Plot(a_.root, j, true) == PlotResult::NoRoute) ++unreachable_;
     }
   }
 
@@ -173,30 +169,19 @@ class LevelRun {
       if (!pending_[static_cast<std::size_t>(j)] || j == a_.root) continue;
       Plot(j, a_.root, false);
     }
-    Send("Q");
+    w_.SendToLeave("Q");
   }
 
-  void Plot(int from, int to, bool outward) {
-    Send("F");
-    if (!WaitFor("?", "?")) return;
-    SendSector(from);
-    if (!WaitFor("sector?", "?")) return;
-    SendSector(to);
-    if (!WaitFor("is:", ":")) return;
-    ReadPath(outward);
-  }
-
-  void ReadPath(bool outward) {
+  PlotResult Plot(int from, int to, bool outward) {
     PathReader reader;
-    while (w_.Next(" ?")) {
-      const int hopFrom = reader.Take(w_.words, n_, table_);
-      if (outward && hopFrom > 0) pending_[static_cast<std::size_t>(hopFrom)] = false;
-      if (w_.LastIs("Avoids?")) {
-        Pause(t_, kAvoidsPauseMs);
-        Send("N\r");
+    return PlotCourse(w_, std::to_string(from) + "\r", to, [&](const GameLine& line) {
+      if (!IsPathPart(line)) {
+        reader.Break();
+        return;
       }
-      if (w_.LastIs("?")) break;
-    }
+      for (int hopFrom : reader.TakeLine(line.text, n_, table_))
+        if (outward) pending_[static_cast<std::size_t>(hopFrom)] = false;
+    });
   }
 
   Terminal& t_;
@@ -206,6 +191,7 @@ class LevelRun {
   WarpTable table_;
   std::vector<std::uint8_t> levels_;
   std::vector<bool> pending_;
+  int unreachable_ = 0;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "macros/macro_wait.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
+#include "sectors/course_plot.h"
 #include "sectors/sector_lists.h"
 
 namespace corvane {
@@ -16,17 +17,11 @@ namespace {
 constexpr std::string_view kDelimiters = " >\b\t\n\r";
 constexpr std::string_view kTitle =
     " ===== Finding Longest Eprobe Distances. ALT-Q Quits ===== ";
-constexpr int kAvoidsPauseMs = 2500;
 constexpr int kShownShots = 12;
 constexpr int kEnter = 13;
 constexpr int kEscape = 27;
-constexpr int kLightRed = 12;
 
-bool WaitFor(MacroWait& w, std::string_view text, const std::string& terminators) {
-  while (w.Next(terminators))
-    if (w.LastIs(text)) return true;
-  return false;
-}
+using K = GameLineKind;
 
 bool AnyUnknown(const SectorAnalysisState& s) {
   for (int i = 1; i <= s.UniverseSize; ++i)
@@ -34,25 +29,7 @@ bool AnyUnknown(const SectorAnalysisState& s) {
   return false;
 }
 
-// The light-red sector numbers of one plotted path.
-int PathDistance(Terminal& t, MacroWait& w) {
-  int distance = 0;
-  while (w.Next(" ?")) {
-    // Must look at the colours right away: they are those of this word.
-    const std::string& first = w.words[1];
-    if (!first.empty() && first[0] >= '0' && first[0] <= '9' &&
-        ShownInLightRed(t.screen.attribute, t.ansi.PreviousAttribute))
-      ++distance;
-    if (w.LastIs("Avoids?")) {
-      Pause(t, kAvoidsPauseMs);
-      SendString(t.serial, "N\r");
-    }
-    if (w.LastIs("?")) break;
-  }
-  return distance;
-}
-
-void ShowShots(Terminal& t) {
+void ShowShots(Terminal& t, int unreachable) {
   Screen& s = t.screen;
   const CursorPosition cursor = SaveScreen(s);
   SetTextColour(s, colour::Yellow);
@@ -66,6 +43,8 @@ void ShowShots(Terminal& t) {
     WriteLine(s, "Sector " + std::to_string(shot.sector) + " Dist: " + std::to_string(shot.distance));
   }
   WriteLine(s, "-----------------");
+  for (std::string_view line : kDistanceCounts) WriteLine(s, line);
+  if (unreachable > 0) WriteLine(s, UnreachableText(unreachable));
   WriteText(s, "Press ENTER ");
   for (int key = ReadKey(t); key != kEnter && key != kEscape; key = ReadKey(t)) {
     if (key == 0) ReadKey(t);  // an extended key's scan code
@@ -78,8 +57,17 @@ void ShowShots(Terminal& t) {
 
 }  // namespace
 
-bool ShownInLightRed(std::uint8_t attribute, std::uint8_t previousAttribute) {
-  return (attribute & 0x0F) == kLightRed || (previousAttribute & 0x0F) == kLightRed;
+int CourseSectors(std::string_view line) {
+  int sectors = 0;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    if (j > i && PathSector(line.substr(i, j - i)) > 0) ++sectors;
+    i = j;
+  }
+  return sectors;
 }
 
 void FindLongestShots(Terminal& t) {
@@ -88,22 +76,22 @@ void FindLongestShots(Terminal& t) {
   LongestShotList& shots = t.sectors.LongestShots;
   shots.Clear();
   MacroWait w(t, kDelimiters);
-  SendString(t.serial, "C");
-  WaitFor(w, "?", "?");
+  int unreachable = 0;
+  if (w.Send("C")) w.WaitFor({K::ComputerPrompt}, "?");
   for (int j = 1; j <= t.sectors.UniverseSize && w.running; ++j) {
     if (!t.sectors.UnknownSectors[static_cast<std::size_t>(j)]) continue;
-    SendString(t.serial, "F");
-    if (!WaitFor(w, "?", "?")) continue;
-    SendString(t.serial, "\r");
-    if (!WaitFor(w, "sector?", "?")) continue;
-    SendString(t.serial, std::to_string(j) + "\r");
-    if (!WaitFor(w, "is:", ":")) continue;
-    const int distance = PathDistance(t, w);
-    if (w.running && distance > 0) shots.Insert(j, distance);
+    // Every sector the course passes counts, explored or not: in a universe
+    // still largely unexplored most of a long course is.
+    int distance = 0;
+    const PlotResult result = PlotCourse(w, "\r", j, [&](const GameLine& line) {
+      if (IsPathPart(line)) distance += CourseSectors(line.text);
+    });
+    if (result == PlotResult::NoRoute) ++unreachable;
+    if (result == PlotResult::Path && distance > 0) shots.Insert(j, distance);
   }
-  SendString(t.serial, "Q");
+  w.SendToLeave("Q");
   DrawStatusLine(t.screen);
-  ShowShots(t);
+  ShowShots(t, unreachable);
 }
 
 }  // namespace corvane

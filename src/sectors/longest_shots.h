@@ -1,9 +1,9 @@
 #pragma once
 // Menu entry D of Alt-L: plots a course to every unknown sector and keeps
-// the 25 whose paths show the most sectors in light red (the farthest
-// probe shots), then shows the best twelve.
+// the 25 whose courses pass the most sectors (the farthest probe shots),
+// then shows the best twelve.
 
-#include <cstdint>
+#include <string_view>
 
 namespace corvane {
 
@@ -11,8 +11,13 @@ struct Terminal;
 
 void FindLongestShots(Terminal& t);
 
-// Light red (12) is how the game shows a path's sectors; the attribute in
-// force or the one before the latest colour change counts.
-bool ShownInLightRed(std::uint8_t attribute, std::uint8_t previousAttribute);
+// How the box says the distances are counted.
+inline constexpr std::string_view kDistanceCounts[] = {
+    "Dist counts every sector of the course,",
+    "unexplored ones and the start too.",
+};
+
+// The sectors a line of a plotted path shows, "(188)" included.
+int CourseSectors(std::string_view line);
 
 }  // namespace corvane

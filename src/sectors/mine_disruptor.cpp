@@ -19,12 +19,6 @@ constexpr std::string_view kTitle =
     " ----- ===== +++++ Mine Disruptor Macro - ALT-Q quits +++++ ===== ----- ";
 constexpr int kFarewellMs = 2000;
 
-bool WaitFor(MacroWait& w, std::string_view text, const std::string& terminators) {
-  while (w.Next(terminators))
-    if (w.LastIs(text)) return true;
-  return false;
-}
-
 struct Order {
   std::string target;  // as typed, with CR
   long launches = 0;
@@ -41,9 +35,10 @@ std::optional<Order> AskOrder(Terminal& t) {
   WriteLine(s, " CRVN Mine Disruptor Launch ");
   WriteText(s, " Sector to launch into : ");
   Order order;
-  order.target = EditLine(t);
+  bool left = false;
+  order.target = EditLine(t, left);
   std::optional<Order> result;
-  if (!order.target.empty()) {
+  if (!left && !order.target.empty()) {
     WriteLine(s, "");
     order.target += '\r';
     // A number that is not one launches nothing: asked again until it is
@@ -69,25 +64,34 @@ std::optional<Order> AskOrder(Terminal& t) {
 }
 
 void Launch(Terminal& t, const Order& order) {
+  using K = GameLineKind;
   ShowMacroTitle(t, kTitle, colour::White, colour::Green);
   MacroWait w(t, kDelimiters);
-  SendString(t.serial, "C");
-  WaitFor(w, "?", "?");
+  if (w.Send("C")) w.WaitFor({K::ComputerPrompt}, "?");
   bool done = false;
   for (long counter = 0; w.running && counter < order.launches && !done;) {
     ++counter;
-    SendString(t.serial, "W");
-    WaitFor(w, "?", "?");
-    SendString(t.serial, "Y");
-    if (!w.running) break;
-    if (!WaitFor(w, "quit)", ")")) break;
-    SendString(t.serial, order.target);
+    if (!w.Send("W")) break;
+    // With none aboard the game says so and asks nothing.
+    if (!w.WaitFor({K::DisruptorConfirmPrompt, K::DisruptorCount}, "?")) break;
+    if (w.Is(K::DisruptorCount) && w.game.number == 0) {
+      w.WaitFor({K::ComputerPrompt}, "?");
+      break;
+    }
+    if (!w.Is(K::DisruptorConfirmPrompt) && !w.WaitFor({K::DisruptorConfirmPrompt}, "?")) break;
+    if (!w.Send("Y")) break;
+    if (!w.WaitFor({K::DisruptorTargetPrompt}, ")")) break;
+    if (!w.Send(order.target)) break;
     while (w.Next("?")) {
-      if (w.words.count > 3 && (w.WordIs(3, "all") || w.WordIs(3, "no"))) done = true;
-      if (w.LastIs("?")) break;
+      if (w.Is(K::DisruptorCount) && w.game.number == 0) done = true;
+      if (w.Is(K::Refusal)) {
+        w.Refused(w.game.text);  // not next door, say
+        break;
+      }
+      if (w.Is(K::ComputerPrompt)) break;
     }
   }
-  if (w.running) SendString(t.serial, "Q");
+  if (w.running) w.Send("Q");
   DrawStatusLine(t.screen);
 }
 

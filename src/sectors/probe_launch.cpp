@@ -35,7 +35,15 @@ ProbeTargets EnterTargets(Terminal& t) {
   WriteLine(s, "An Empty Line Quits");
   ProbeTargets targets;
   for (;;) {
-    const TargetLineResult r = AddTargetLine(EditLine(t), t.sectors, targets);
+    bool left = false;
+    const std::string line = EditLine(t, left);
+    if (left) {
+      // ESC or Alt-Q: no probe is launched, whatever was typed before.
+      targets.targets.clear();
+      WriteLine(s, "");
+      break;
+    }
+    const TargetLineResult r = AddTargetLine(line, t.sectors, targets);
     if (r == TargetLineResult::Empty || (r == TargetLineResult::Range && targets.Full())) {
       WriteLine(s, "");
       break;
@@ -64,20 +72,20 @@ ProbeTargets EnterTargets(Terminal& t) {
 }
 
 void Launch(Terminal& t, const ProbeTargets& targets, ProbeFindings& found) {
+  using K = GameLineKind;
   MacroWait w(t, kDelimiters);
   for (const std::string& target : targets.targets) {
     if (!w.running) break;
     found.current = 1;
-    SendString(t.serial, "E");
-    bool prompt = false;
-    while (w.Next(":"))
-      if ((prompt = w.LastIs(":"))) break;
-    if (!prompt) break;
-    Pause(t, kTargetPauseMs);
-    SendString(t.serial, target);
+    if (!w.Send("E") || !w.WaitFor({K::ProbeTargetPrompt, K::Refusal}, ":")) break;
+    if (w.Is(K::Refusal)) {
+      w.Refused(w.game.text);  // no probes left
+      break;
+    }
+    if (!w.Pause(kTargetPauseMs) || !w.Send(target)) break;
     while (w.Next("?")) {
-      found.Take(w.words);
-      if (w.LastIs("=Help)?")) break;
+      if (w.screen.end == LineEnd::LineFeed) found.Take(w.game);
+      if (w.Is(K::CommandPrompt)) break;
     }
   }
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "sectors/warp_table.h"
 
 namespace corvane {
 namespace {
@@ -14,23 +13,31 @@ void BookOnce(std::vector<int>& list, int sector) {
 
 }  // namespace
 
-void ProbeFindings::Take(const WordList& w) {
-  if (w.count < 1) return;
-  if (w.count == 5 && MatchesPrefix(w[1], "Probe")) {
-    if (std::optional<int> v = SectorWord(w[5])) current = *v;
-  }
-  if (MatchesPrefix(w[1], "Ports")) {
-    const bool listed = std::any_of(ports.begin(), ports.end(),
-                                    [&](const auto& p) { return p.first == current; });
-    if (!listed && ports.size() < kMaxProbePorts) {
-      const std::string& last = w.Last();
-      const int classValue = last.empty() ? -48 : static_cast<unsigned char>(last[0]) - 48;
-      ports.emplace_back(current, classValue);
+void ProbeFindings::Take(const GameLine& line) {
+  switch (line.kind) {
+    case GameLineKind::ProbeEntering:
+      if (line.number <= 0x7FFF) current = line.number;
+      return;
+    case GameLineKind::PortsLine: {
+      const bool listed = std::any_of(ports.begin(), ports.end(),
+                                      [&](const auto& p) { return p.first == current; });
+      if (!listed && ports.size() < kMaxProbePorts) {
+        // The class digit is the first character of the line's last word.
+        const std::string& last = line.words.Last();
+        const int classValue = last.empty() ? -48 : static_cast<unsigned char>(last[0]) - 48;
+        ports.emplace_back(current, classValue);
+      }
+      return;
     }
+    case GameLineKind::ProbeDestroyed:
+      BookOnce(destroyed, current);
+      return;
+    case GameLineKind::PlanetsLine:
+      BookOnce(planets, current);
+      return;
+    default:
+      return;
   }
-  if (MatchesPrefix(w[1], "Probe") && w.count >= 2 && MatchesPrefix(w[2], "Destroyed!"))
-    BookOnce(destroyed, current);
-  if (MatchesPrefix(w[1], "Planets")) BookOnce(planets, current);
 }
 
 std::vector<int> ProbeFindings::ClassZeroPorts() const {

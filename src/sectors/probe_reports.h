@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "screen/words.h"
+#include "macros/game_lines.h"
 
 namespace corvane {
 
@@ -19,9 +19,9 @@ struct ProbeFindings {
   std::vector<int> destroyed;
   std::vector<int> planets;
 
-  // Looks at one handed-over line of a probe's report. Lists that are full
-  // take nothing more.
-  void Take(const WordList& words);
+  // Looks at one line of a probe's report. Lists that are full take
+  // nothing more.
+  void Take(const GameLine& line);
   std::vector<int> ClassZeroPorts() const;
 };
 

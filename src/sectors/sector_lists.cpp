@@ -2,14 +2,10 @@
 
 #include <cctype>
 #include <cstdio>
-#include <memory>
-
-#include <sys/stat.h>
 
 #include "core/events.h"
 #include "core/terminal.h"
 #include "macros/macro_wait.h"
-#include "platform/exit_chain.h"
 #include "screen/line_editor.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
@@ -23,12 +19,8 @@ constexpr std::string_view kDelimiters = " \b\t\n\r";
 constexpr std::string_view kListDelimiters = " \b\t\n\r[";
 constexpr int kEscape = 27;
 constexpr int kPromptRow = 22;
-
-bool WaitFor(MacroWait& w, std::string_view text, const std::string& terminators) {
-  while (w.Next(terminators))
-    if (w.LastIs(text)) return true;
-  return false;
-}
+// What the file dialogue is told when a name does not open at all.
+constexpr std::string_view kDoesNotOpen = "does not open";
 
 // The numbers in a blue window under a yellow title, a page at a time.
 template <typename ForEach>
@@ -55,7 +47,9 @@ void ListSectors(Terminal& t, std::string_view title, ForEach forEach) {
   GoToTerminal(s, cursor.column, cursor.row);
 }
 
-// Asks for a file name until `use` accepts one or the answer is empty.
+// Asks for a file name until `use` accepts one, or the answer is empty, or
+// the user leaves with ESC or Alt-Q. `use` gives why it did not (empty
+// when it did).
 template <typename Use>
 void FileDialogue(Terminal& t, std::string_view title, std::string_view prompt, Use use) {
   Screen& s = t.screen;
@@ -71,9 +65,12 @@ void FileDialogue(Terminal& t, std::string_view title, std::string_view prompt, 
   ClearWindow(s);
   WriteLine(s, "");
   WriteLine(s, prompt);
-  for (std::string name = EditLine(t); !name.empty(); name = EditLine(t)) {
+  bool left = false;
+  for (std::string name = EditLine(t, left); !name.empty(); name = EditLine(t, left)) {
     WriteLine(s, "");
-    if (use(name)) break;
+    const std::string why = use(name);
+    if (why.empty()) break;
+    if (why != kDoesNotOpen) WriteLine(s, " " + name + ": " + why + ".");
     WriteLine(s, " Invalid Filename.  New Name for Extreme Sector File?");
   }
   SetNormalColours(s);
@@ -87,22 +84,23 @@ void CollectUnknownSectors(Terminal& t) {
   SetNormalColours(t.screen);
   MacroWait w(t, kDelimiters);
   t.sectors.UnknownSectors.fill(false);
-  SendString(t.serial, "C");
-  if (!WaitFor(w, "?", "?")) return;
-  SendString(t.serial, "K");
-  if (!WaitFor(w, "(E/U)", ")")) return;
-  SendString(t.serial, "U\r");
+  if (!w.Send("C") || !w.WaitFor({GameLineKind::ComputerPrompt}, "?")) return;
+  if (!w.Send("K") || !w.WaitFor({GameLineKind::ListChoicePrompt}, ")")) return;
+  if (!w.Send("U\r")) return;
   w.delimiters = kListDelimiters;
-  while (w.Next(" ]?")) {
-    if (w.LastIs("Pause]")) SendString(t.serial, "\r");
-    const std::string& first = w.words[1];
-    if (!first.empty() && first[0] >= '0' && first[0] <= '9') {
-      const std::optional<int> v = SectorWord(first);
-      if (v && t.sectors.InUniverse(*v)) t.sectors.UnknownSectors[static_cast<std::size_t>(*v)] = true;
+  // A row of the list once its line has ended; the pause prompt is erased
+  // with a carriage return, so the next row starts a line of its own.
+  while (w.Next("]?")) {
+    if (w.Is(GameLineKind::PausePrompt) && !w.Send("\r")) break;
+    if (w.Is(GameLineKind::NumberRow)) {
+      for (int i = 1; i <= w.game.words.count; ++i) {
+        const std::optional<int> v = SectorWord(w.game.words[i]);
+        if (v && t.sectors.InUniverse(*v)) t.sectors.UnknownSectors[static_cast<std::size_t>(*v)] = true;
+      }
     }
-    if (w.LastIs("?")) break;
+    if (w.Is(GameLineKind::ComputerPrompt)) break;
   }
-  SendString(t.serial, "Q");
+  w.SendToLeave("Q");
 }
 
 void ShowUnknownSectors(Terminal& t) {
@@ -121,32 +119,21 @@ void ShowExtremeSectors(Terminal& t) {
   });
 }
 
-bool ReadExtremeFile(const std::string& name, ExtremeSectorList& list) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(name.c_str(), "rb"), std::fclose);
-  if (!f) return false;
-  struct stat info {};
-  // A directory opens for reading but gives only a read error.
-  if (fstat(fileno(f.get()), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+ExtremeFileRead ReadExtremeFile(const std::string& name, ExtremeSectorList& list) {
+  const LimitedRead file = ReadTextLines(name);
+  if (!file.opened) return {false, std::string(kDoesNotOpen)};
+  if (!file.refusal.empty()) return {false, file.refusal};
   ExtremeSectorList read;
-  std::string line;
-  auto take = [&] {
+  for (const std::string& line : file.lines) {
     std::size_t i = 0;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     std::size_t j = i;
     if (j < line.size() && (line[j] == '-' || line[j] == '+')) ++j;
     while (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j]))) ++j;
-    if (const std::optional<int> v = SectorWord(std::string_view(line).substr(i, j - i)))
-      read.Append(*v);
-    line.clear();
-  };
-  for (int c; (c = std::fgetc(f.get())) != EOF;) {
-    if (c == '\n') take();
-    else if (c != '\r') line += static_cast<char>(c);
+    if (const std::optional<int> v = SectorWord(std::string_view(line).substr(i, j - i))) read.Append(*v);
   }
-  if (std::ferror(f.get())) RunTimeError("Error reading " + name);
-  if (!line.empty()) take();
   list = read;
-  return true;
+  return {true, {}};
 }
 
 bool WriteExtremeFile(const std::string& name, const ExtremeSectorList& list) {
@@ -160,12 +147,14 @@ bool WriteExtremeFile(const std::string& name, const ExtremeSectorList& list) {
 
 void LoadExtremeSectors(Terminal& t) {
   FileDialogue(t, " === ALT-L -- Load Extreme Sectors Routine === ", " Name of File To Be Loaded?",
-               [&](const std::string& name) { return ReadExtremeFile(name, t.sectors.ExtremeSectors); });
+               [&](const std::string& name) { return ReadExtremeFile(name, t.sectors.ExtremeSectors).refusal; });
 }
 
 void SaveExtremeSectors(Terminal& t) {
   FileDialogue(t, " *** ALT-L -- Save Extreme Sectors Routine *** ", " Name of File To Be Saved?",
-               [&](const std::string& name) { return WriteExtremeFile(name, t.sectors.ExtremeSectors); });
+               [&](const std::string& name) {
+                 return WriteExtremeFile(name, t.sectors.ExtremeSectors) ? std::string() : std::string(kDoesNotOpen);
+               });
 }
 
 }  // namespace corvane

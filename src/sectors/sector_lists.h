@@ -19,9 +19,15 @@ void SaveExtremeSectors(Terminal& t);
 // The file side of load and save. Reading replaces the list (next position
 // 1) with the number at the start of each line; a line that does not begin
 // with a number is skipped, and lines beyond 5000 entries are not stored.
-// False when the file does not open; a read error of the open file is a
-// run-time error.
-bool ReadExtremeFile(const std::string& name, ExtremeSectorList& list);
+// Only a regular file of bounded lines is read (ReadTextLines); otherwise,
+// or when the file does not open, the list stays and refusal says why. A
+// read error of the open file is a run-time error.
+struct ExtremeFileRead {
+  bool read = false;
+  std::string refusal;
+  explicit operator bool() const { return read; }
+};
+ExtremeFileRead ReadExtremeFile(const std::string& name, ExtremeSectorList& list);
 // Writes the entries not yet used, one a line in width 4; false when the
 // file cannot be created; a failed write is a run-time error.
 bool WriteExtremeFile(const std::string& name, const ExtremeSectorList& list);

@@ -10,10 +10,11 @@
 namespace corvane {
 
 std::optional<long> ReadWholeNumber(Terminal& t, bool& empty) {
-  const std::string text = EditLine(t);
+  bool left = false;
+  const std::string text = EditLine(t, left);
   WordList words;
   SplitWords(" \t", text, words);
-  empty = words.count == 0;
+  empty = left || words.count == 0;
   if (words.count != 1) return std::nullopt;
   return ParseInteger(words[1], -32768, 32767);
 }

@@ -10,7 +10,7 @@ namespace corvane {
 struct Terminal;
 
 // Reads a line with the line editor and takes it as a whole number; an
-// empty line (or ESC) gives nothing, as does text that is not a number.
+// empty line, ESC or Alt-Q gives nothing (and empty), as does text that is not a number.
 std::optional<long> ReadWholeNumber(Terminal& t, bool& empty);
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #pragma once
-// A text file the sector macros write, lines ending in CR LF. Opened by
+// The text files the sector macros write and read. Written lines end in
+// CR LF. Opened by
 // the name as typed (never through a shell); once it is open, a failed
 // write or close is a run-time error, so a short file never passes for a
 // whole one.
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane {
 
@@ -28,6 +30,23 @@ class TextFileWriter {
   std::string name_;
   std::FILE* file_ = nullptr;
 };
+
+// The lines of a text file read with limits, so that a device, a pipe or
+// a file of one endless line is refused instead of read for ever.
+struct LimitedRead {
+  bool opened = false;           // false: no such file (or no access)
+  std::string refusal;           // why the file was refused; empty when read
+  std::vector<std::string> lines;  // without their CR LF or LF
+};
+constexpr std::size_t kMaxReadLineLength = 255;
+constexpr std::size_t kMaxReadLines = 20000;
+
+// Reads a regular file of at most maxLines lines of at most maxLineLength
+// characters. Anything else is refused with a short reason ("not a
+// regular file", "a line longer than 255 characters", "more than 20000
+// lines"); a read error of the open file is a run-time error.
+LimitedRead ReadTextLines(const std::string& name, std::size_t maxLineLength = kMaxReadLineLength,
+                          std::size_t maxLines = kMaxReadLines);
 
 // n right-aligned in a field of the given width (wider numbers keep every
 // digit).

@@ -1,6 +1,7 @@
 #include "sectors/warp_table.h"
 
 #include "core/config.h"
+#include "macros/game_lines.h"
 
 namespace corvane {
 
@@ -58,35 +59,36 @@ std::optional<int> SectorWord(std::string_view word) {
   return std::nullopt;
 }
 
-int PathReader::Take(const WordList& words, int universeSize, WarpTable& table) {
-  if (words.count < 1) return 0;
-  std::string_view first = words[1];
-  // The plotter shows a sector not yet explored in parentheses; it is a
-  // stop of the path all the same, and skipping it would join its two
-  // neighbours by a warp that does not exist.
-  if (first.size() > 2 && first.front() == '(' && first.back() == ')') first = first.substr(1, first.size() - 2);
-  if (first.empty()) return 0;
-  if (first[0] == '>') {
-    arrow = true;
-    return 0;
+std::vector<int> PathReader::TakeLine(std::string_view line, int universeSize, WarpTable& table) {
+  std::vector<int> hopsFrom;
+  bool arrow = arrowPending;
+  bool first = true;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    const std::string_view word = line.substr(i, j - i);
+    i = j;
+    if (word.empty()) continue;
+    if (word == ">") {
+      arrow = true;
+      first = false;
+      continue;
+    }
+    const int v = PathSector(word);
+    // A line that starts with a sector and follows no arrow starts a path.
+    if (first && !arrow) previous = 0;
+    first = false;
+    if (arrow && previous >= 1 && previous <= universeSize) {
+      if (v >= 1 && v <= universeSize) table.AddWarp(previous, v);
+      hopsFrom.push_back(previous);
+    }
+    arrow = false;
+    previous = v;
   }
-  if (first[0] < '0' || first[0] > '9') return 0;
-  const std::optional<int> v = SectorWord(first);
-  if (!arrow) {
-    previous = v.value_or(0);
-    return 0;
-  }
-  arrow = false;
-  if (!v) return 0;
-  int hopFrom = 0;
-  if (previous > 0 && previous <= universeSize && *v >= 1 && *v <= universeSize) {
-    table.AddWarp(previous, *v);
-    hopFrom = previous;
-  } else if (previous > 0 && previous <= universeSize) {
-    hopFrom = previous;
-  }
-  previous = *v;
-  return hopFrom;
+  arrowPending = arrow;
+  return hopsFrom;
 }
 
 }  // namespace corvane

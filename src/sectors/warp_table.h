@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/words.h"
 
 namespace corvane {
 
@@ -41,15 +40,19 @@ void ComputeLevels(int root, int universeSize, const WarpTable& table,
 // A sector number in the game's text as a 16-bit whole number.
 std::optional<int> SectorWord(std::string_view word);
 
-// Reads a plotted path one handed-over line (usually one word) at a time:
-// "1 > 2 > 3" records 1->2 and 2->3. Sectors outside 1..universeSize are
-// never stored.
+// Reads a plotted path a line at a time: "1 > 2 > 3" records 1->2 and
+// 2->3. A long path goes on over more lines, joined by an arrow at the
+// end of one line or at the start of the next. Any line that is not part
+// of the path (someone else's message, say) breaks the chain: no warp is
+// recorded across it. Sectors outside 1..universeSize are never stored.
 struct PathReader {
-  bool arrow = false;
-  int previous = 0;
+  int previous = 0;           // the sector the next hop starts from; 0 none
+  bool arrowPending = false;  // the last line of the path ended with ">"
 
-  // Returns the sector a hop was read from, or 0.
-  int Take(const WordList& words, int universeSize, WarpTable& table);
+  // One line of the path (its text). Gives the sectors hops were read
+  // from, in order.
+  std::vector<int> TakeLine(std::string_view line, int universeSize, WarpTable& table);
+  void Break() { *this = PathReader{}; }
 };
 
 }  // namespace corvane

@@ -130,6 +130,13 @@ TEST_F(CimCaptureTest, NoPresetNameAskedForAndAskedAgainAtTheSave) {
   // No name at the start: the capture stays in memory; the save asks again.
   answers = {"\r", "LATER.TXT\r"};
   ScriptedGame game(tt.line, kSegments, kKeys);
+  // The second name is typed when the save asks for it, after the last
+  // report, not while the macro is still sending its keys.
+  tt.console.whenEmpty = [&](FakeConsole& c) {
+    if (answers.empty() || (answers.size() == 1 && game.answered < kKeys.size() - 1)) return;
+    c.Type(answers.front());
+    answers.pop_front();
+  };
   CimCapture(tt.t);
   EXPECT_TRUE(answers.empty());
   std::string expected = All(10);

@@ -68,17 +68,19 @@ TEST(HaggleRuleTest, PortThatDoesNotMoveStillGetsAMove) {
   }
 }
 
-// First price 1000, first offer at the ratio, first counter-offer after a
-// move of `move1`, second after a further move of 10.
+// First price 1000, first offer at the ratio (0.90 buying, 1.10 selling),
+// first counter-offer after a move of `move1`, second after a further
+// move of 1: a re-estimate that keeps the factor above 0 and the ratio in
+// its band.
 Terms SecondCounter(HaggleSide side, int move1) {
-  Terms terms{side == HaggleSide::Buy ? 0.96 : 1.04, 2.3333333};
+  Terms terms{side == HaggleSide::Buy ? 0.90 : 1.10, 2.3333333};
   HaggleState h{.side = side};
   int sign = side == HaggleSide::Buy ? -1 : 1;
   h.portPrice = 1000;
   ComputeOffer(h, terms.ref(), false);
   OnCounterOffer(h, terms.ref(), 1000 + sign * move1, 25);
   ComputeOffer(h, terms.ref(), false);
-  OnCounterOffer(h, terms.ref(), 1000 + sign * (move1 + 10), 25);
+  OnCounterOffer(h, terms.ref(), 1000 + sign * (move1 + 1), 25);
   return terms;
 }
 
@@ -96,11 +98,11 @@ TEST(HaggleRuleTest, DeltaOfferEqualityReestimatesWhenBuyingOnly) {
     EXPECT_EQ(terms.factor != 2.3333333, c.reestimated)
         << (c.side == HaggleSide::Buy ? "buy " : "sell ") << c.move1;
   }
-  // t = 1/3.3333333 - 10/25 = -0.1: the factor becomes 1/t - 1.
+  // t = 1/3.3333333 - 1/25: the factor becomes 1/t - 1.
   Terms terms = SecondCounter(HaggleSide::Buy, 25);
-  double t = 1 / 3.3333333 - 10.0 / 25;
+  double t = 1 / 3.3333333 - 1.0 / 25;
   EXPECT_NEAR(terms.factor, 1 / t - 1, 1e-9);
-  EXPECT_NEAR(terms.ratio, (960 + 25 / t) / 1000, 1e-12);
+  EXPECT_NEAR(terms.ratio, (900 + 25 / t) / 1000, 1e-12);
 }
 
 TEST(HaggleRuleTest, SuggestedAmountReplacesThePriceOnlyAboveTwiceIt) {
@@ -145,8 +147,9 @@ TEST(HaggleRuleTest, DealClosingCorrectionsTable) {
       {"sell probe at once", HaggleSide::Sell, false, {.probeReport = true, .probeRatio = 0.95}, 1.04 / 0.95, f},
       {"sell experience 1", HaggleSide::Sell, false, {.experience = true, .experienceFromOne = true}, 1.05, f},
       {"sell credits at once", HaggleSide::Sell, false, {.creditsReport = true}, 1.07, f},
-      {"sell probe after one", HaggleSide::Sell, true, {.probeReport = true, .probeRatio = 0.95}, sellRatioAfter,
-       (1040 - 1017 / 0.95) / 10},
+      // (1040 - 1017 / 0.95) / 10 is below 0: offers that no longer fall
+      // toward the port's bid, so the factor stays.
+      {"sell probe after one", HaggleSide::Sell, true, {.probeReport = true, .probeRatio = 0.95}, sellRatioAfter, f},
       {"sell credits after one", HaggleSide::Sell, true, {.creditsReport = true}, sellRatioAfter,
        (1040 - 1017 / 0.98) / 10},
   };
@@ -221,6 +224,50 @@ TEST(HaggleRuleTest, ReestimatesThatWouldDivideByZeroKeepTheOldTerms) {
     EXPECT_EQ(terms.ratio, ratio);
     EXPECT_TRUE(std::isfinite(terms.ratio));
   }
+}
+
+TEST(HaggleRuleTest, ReestimateGivingAFactorOfZeroOrBelowKeepsTheOldTerms) {
+  // The port asks 1000, counters 975, then 965: t = 1/3.3333333 - 10/25
+  // is -0.1, and a factor of -11 would move the offers away from the port.
+  Terms terms{0.96, 2.3333333};
+  HaggleState h{.side = HaggleSide::Buy};
+  h.portPrice = 1000;
+  ComputeOffer(h, terms.ref(), false);
+  OnCounterOffer(h, terms.ref(), 975, 25);
+  ComputeOffer(h, terms.ref(), false);
+  const std::int32_t second = h.offer;
+  OnCounterOffer(h, terms.ref(), 965, 25);
+  EXPECT_EQ(terms.factor, 2.3333333);
+  ComputeOffer(h, terms.ref(), false);
+  EXPECT_GT(h.offer, second) << "a buy offer still rises toward the port";
+
+  // The same on the sell side: the port bids 1000, then 1025, then 1035.
+  Terms sell{1.04, 2.3333333};
+  HaggleState s{.side = HaggleSide::Sell};
+  s.portPrice = 1000;
+  ComputeOffer(s, sell.ref(), false);
+  OnCounterOffer(s, sell.ref(), 1026, 25);
+  ComputeOffer(s, sell.ref(), false);
+  OnCounterOffer(s, sell.ref(), 1036, 25);
+  EXPECT_EQ(sell.factor, 2.3333333);
+}
+
+TEST(HaggleRuleTest, ReestimatedRatiosOutsideTheirBandKeepTheOldRatio) {
+  // A first move of 40 from 1000 would put the opening buy ratio at
+  // (960 + 40 * 3.33) / 1000 = 1.09: a first offer above the asking price.
+  Terms buy{0.96, 2.3333333};
+  HaggleState b{.side = HaggleSide::Buy};
+  b.portPrice = 1000;
+  ComputeOffer(b, buy.ref(), false);
+  OnCounterOffer(b, buy.ref(), 960, 25);
+  EXPECT_EQ(buy.ratio, 0.96);
+  // Selling, the same move would open below the port's bid.
+  Terms sell{1.04, 2.3333333};
+  HaggleState s{.side = HaggleSide::Sell};
+  s.portPrice = 1000;
+  ComputeOffer(s, sell.ref(), false);
+  OnCounterOffer(s, sell.ref(), 1040, 25);
+  EXPECT_EQ(sell.ratio, 1.04);
 }
 
 TEST(HaggleRuleTest, AmountsAbove32767HaggleAndOffersNeverWrapOrGoNegative) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "macros/macro_wait.h"
 #include "platform/recording_speaker.h"
 #include "screen/windows.h"
@@ -26,6 +29,26 @@ class MacroTest : public ::testing::Test {
     int n = 0;
     for (const ToneRecord& r : tt.speaker.tones) n += r.hz != 0;
     return n;
+  }
+
+  // Presses Alt-Q once virtual time passes ms, so that a macro left
+  // waiting or repeating itself ends and the test can look at what it sent.
+  void AltQAfterMs(std::int64_t ms) {
+    tt.console.whenEmpty = [this, ms, pressed = false](FakeConsole& c) mutable {
+      if (pressed || tt.clock.nowMs < ms) return;
+      pressed = true;
+      c.Extended(scan::AltQ);
+    };
+  }
+
+  // Presses Alt-Q, once, when `when` first holds at a read of the line
+  // (while the macro pauses or waits).
+  void AltQWhenRead(std::function<bool()> when) {
+    tt.line.beforeRead = [this, when = std::move(when), pressed = false]() mutable {
+      if (pressed || !when()) return;
+      pressed = true;
+      tt.console.Extended(scan::AltQ);
+    };
   }
 
   TestTerminal tt;

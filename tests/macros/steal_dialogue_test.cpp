@@ -128,6 +128,34 @@ TEST_F(StealDialogueTest, UnreadableExperienceIsZeroAndBadHoldsAreAskedAgain) {
   EXPECT_EQ(box.substr(9, 26), " Exiting Half-STEAL Macro ");
 }
 
+TEST_F(StealDialogueTest, EveryQuestionIsLeftWithEscOrAltQBeforeAnythingIsSent) {
+  const std::string esc = "\x1b";
+  const std::string altQ("\0\x10", 2);
+  struct Case {
+    void (*macro)(Terminal&);
+    std::deque<std::string> answers;
+  };
+  const Case cases[] = {
+      {StealSell, {"2\r", esc}},           // the holds
+      {StealSell, {"2\r", altQ}},
+      {FivePointStealSell, {"2\r", "abc\r", "0\r", esc}},
+      {MultiStealSell, {"2\r", "100\r", altQ}},
+      {MultiStealSell, {"2\r", altQ}},      // the experience
+      {HalfSteal, {esc}},                   // the port type
+      {HalfSteal, {altQ}},
+  };
+  for (const Case& c : cases) {
+    answers = c.answers;
+    box.clear();
+    c.macro(tt.t);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(tt.line.TakeSent(), "");
+    EXPECT_EQ(box, "") << "no refusal or exiting box: the macro never started";
+    EXPECT_EQ(tt.Row(1).find("ALT Q Quits"), std::string::npos) << "no title shown";
+    EXPECT_EQ(tt.t.screen.depth, 0);
+  }
+}
+
 TEST_F(StealDialogueTest, StealSellSellsWithTheAdaptiveHaggleThenStealsUntilBusted) {
   answers = {"2\r", "20\r"};
   std::vector<std::string> replies = {

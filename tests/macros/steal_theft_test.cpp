@@ -105,6 +105,36 @@ TEST_F(StealTest, AltQWhileTheGameIsSilentSendsNothingMore) {
   EXPECT_EQ(game.sent, "PR\rS3") << "a stopped macro sends nothing";
 }
 
+TEST_F(StealTest, AltQDuringThePauseBeforeAKeySendsNothingMore) {
+  ScriptedGame game(tt.line, TheftSegments(kSuccess), kTheftKeys);
+  // Pressed in the pause between the port's menu and "R".
+  AltQWhenRead([&] {
+    if (game.answered != 1) return false;
+    for (int row = 2; row <= 25; ++row)
+      if (tt.Row(row).find("Enter your choice") != std::string::npos) return true;
+    return false;
+  });
+  StealEquipment(w, afterVisit, 20, StealMode::StealSell);
+  EXPECT_FALSE(w.running);
+  EXPECT_EQ(game.sent, "P");
+}
+
+TEST_F(StealTest, ARefusedTheftStopsTheMacroWithTheReason) {
+  ScriptedGame game(tt.line,
+                    TheftSegments("\x1b[1;31mYou don't have room for that many.\r\n\r\n" + kCommandPrompt),
+                    kTheftKeys);
+  std::string box;
+  tt.line.beforeRead = [&] {
+    if (tt.Row(12).find("The game says") != std::string::npos) box = tt.Row(12);
+  };
+  AltQAfterMs(5 * 60'000);  // ends a macro left waiting
+  StealEquipment(w, afterVisit, 20, StealMode::StealSell);
+  EXPECT_FALSE(w.running);
+  EXPECT_EQ(game.sent, "PR\rS320\r");
+  EXPECT_EQ(Tones(), 9);
+  EXPECT_NE(box.find("\"You don't have room for that many.\""), std::string::npos) << box;
+}
+
 TEST_F(StealTest, ATheftOfNoHoldsIsNotTried) {
   ScriptedGame game(tt.line, TheftSegments(kSuccess), kTheftKeys);
   StealEquipment(w, afterVisit, 0, StealMode::MultiSteal);

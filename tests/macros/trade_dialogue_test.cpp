@@ -90,6 +90,28 @@ TEST_F(TradeDialogueTest, HoldsAnswerThatIsNotAWholeNumberIsAskedAgain) {
   EXPECT_EQ(tt.line.TakeSent(), "");
 }
 
+TEST_F(TradeDialogueTest, EveryQuestionIsLeftWithEscOrAltQBeforeAnythingIsSent) {
+  const std::string esc = "\x1b";
+  const std::string altQ("\0\x10", 2);
+  const std::deque<std::string> cases[] = {
+      {esc},                                                 // port 1
+      {"274\r", altQ},                                       // its type
+      {"274\r", "3\r", "391\r", "2\r", esc},                 // the holds
+      {"274\r", "3\r", "391\r", "2\r", "abc\r", altQ},
+      {"274\r", "3\r", "391\r", "2\r", "60\r", "20\r", esc},  // one product's holds
+  };
+  for (const auto& c : cases) {
+    answers = c;
+    box.clear();
+    PairTrade(tt.t);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(box, "") << "no box: the macro never started";
+    EXPECT_EQ(tt.line.TakeSent(), "");
+    EXPECT_EQ(tt.Row(1).find("ALT Q Quits"), std::string::npos) << "no title shown";
+    EXPECT_EQ(tt.t.screen.depth, 0);
+  }
+}
+
 TEST_F(TradeDialogueTest, AnswersKeepTheirFirstWordOnly) {
   // "SBB, extra" is the type SBB; "bsb" is BSB.
   answers = {"274 first\r", "sbb, extra\r", "391\r", "bsb\r", "60\r", "0\r", "0\r"};

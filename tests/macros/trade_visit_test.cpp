@@ -146,6 +146,97 @@ TEST_F(TradeVisitTest, HaggleAbove32767Credits) {
   EXPECT_NEAR(terms.factor[3], std::abs(51734 * 0.98 - 50381) / 580, 1e-9);
 }
 
+// The box quoting the game's reason is on the screen while the macro pauses.
+std::string RefusalBoxRow(TestTerminal& tt) {
+  std::string row = tt.Row(12);
+  return row.find("The game says") != std::string::npos ? row : std::string();
+}
+
+TEST_F(TradeVisitTest, CreditsRefusalEndsTheHaggleWithTheReasonAndTheTune) {
+  // The player cannot pay the first offer: the game refuses it and asks
+  // for an offer again. The refusal is no counter-offer at price 0.
+  ScriptedGame game(tt.line,
+                    {"Enter your choice [T] ? ",
+                     "T\r\nHow many holds of Fuel Ore do you want to buy [60]? ",
+                     "60\r\nAgreed, 60 units.\r\n\r\nWe'll sell them for 1,562 credits.\r\nYour offer [1,562] ? ",
+                     "1500\r\n\r\n\x1b[1;31mYou don't have that many credits.\r\n\x1b[0;35mYour offer [1,562] ? "},
+                    {"P", "T", "60\r", "1500\r"});
+  std::string box;
+  tt.line.beforeRead = [&] {
+    if (std::string row = RefusalBoxRow(tt); !row.empty()) box = row;
+  };
+  AltQAfterMs(120'000);  // ends a macro that would go on offering
+  VisitPort(w, "SBX", 1, terms, HoldPlan{0, 60, 60, 0}, 2);
+  EXPECT_FALSE(w.running);
+  EXPECT_EQ(game.sent, "PT60\r1500\r") << "nothing sent after the refusal";
+  EXPECT_EQ(Tones(), 9);
+  EXPECT_NE(box.find("\"You don't have that many credits.\""), std::string::npos) << box;
+}
+
+TEST_F(TradeVisitTest, OtherPlayersLinesEndingInCreditsAreNoCounterOffer) {
+  // Between the offer of 1500 and the port's counter of 1,552, a line of
+  // someone else's; the haggle goes on exactly as recorded (1523, 1545).
+  const std::vector<std::string> foreign = {
+      "\x1b[1;36mKaela Voss: \x1b[0;32mI paid 1,200 credits.\r\n",
+      "\x1b[1;33mIncoming transmission from Kaela Voss on channel 1:\r\n\x1b[0;32mI paid 1,200 credits.\r\n",
+      "\x1b[1;34mFedComm: We'll sell them for 1,200 credits.\r\n",
+      "\x1b[1;32mOrin Hale warps into the sector. He paid 99 credits.\r\n",
+  };
+  for (const std::string& line : foreign) {
+    TestTerminal local;
+    local.OpenLine();
+    local.clock.limitMs = 10 * 60'000;
+    SelectWindow(local.t.screen, TerminalWindow);
+    local.console.whenEmpty = [&local, pressed = false](FakeConsole& c) mutable {
+      if (!pressed && local.clock.nowMs > 120'000) {  // ends a macro gone astray
+        pressed = true;
+        c.Extended(scan::AltQ);
+      }
+    };
+    MacroWait lw(local.t);
+    PortTerms localTerms = StartingTerms(TradeSettings{});
+    Transcript script = LoadTranscript("port-buy-haggle");
+    std::string& answer = script.segments[4];  // the game's answer to 1500
+    const std::size_t echo = answer.find("1500\r\n");
+    ASSERT_NE(echo, std::string::npos);
+    answer.insert(echo + 6, line);
+    ScriptedGame game(local.line, script.segments, script.keys);
+    VisitPort(lw, "SBX", 1, localTerms, HoldPlan{0, 60, 60, 0}, 2);
+    MoveToPort(lw, "391");
+    EXPECT_TRUE(lw.running) << line;
+    EXPECT_EQ(game.sent, game.Keys()) << line;
+  }
+}
+
+TEST_F(TradeVisitTest, AltQDuringAPauseStopsTheMacroBeforeItsNextKey) {
+  Transcript script = LoadTranscript("port-buy-haggle");
+  ScriptedGame game(tt.line, script.segments, script.keys);
+  // Pressed in the pause between the port's menu and "T".
+  AltQWhenRead([&] {
+    if (game.answered != 1) return false;
+    for (int row = 2; row <= 25; ++row)
+      if (tt.Row(row).find("Enter your choice") != std::string::npos) return true;
+    return false;
+  });
+  VisitPort(w, "SBX", 1, terms, HoldPlan{0, 60, 60, 0}, 2);
+  EXPECT_FALSE(w.running);
+  EXPECT_EQ(game.sent, "P");
+  MoveToPort(w, "391");
+  EXPECT_EQ(game.sent, "P") << "a stopped macro sends nothing";
+}
+
+TEST_F(TradeVisitTest, AltQWhileTheGamesTextArrivesStopsTheMacroBeforeItsNextKey) {
+  Transcript script = LoadTranscript("port-buy-haggle");
+  ScriptedGame game(tt.line, script.segments, script.keys);
+  // Pressed as the port's price and the offer prompt come in: the key
+  // waits behind the text, but no offer may go out after it.
+  AltQWhenRead([&] { return game.answered == 3 && !tt.line.incoming.empty(); });
+  VisitPort(w, "SBX", 1, terms, HoldPlan{0, 60, 60, 0}, 2);
+  EXPECT_FALSE(w.running);
+  EXPECT_EQ(game.sent, "PT60\r");
+  EXPECT_EQ(Tones(), 0);
+}
+
 TEST(TradeNamesTest, ShortNamesAndThreeDigitNamesFromOneTakeEnter) {
   struct Case {
     std::string name;

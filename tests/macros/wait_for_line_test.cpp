@@ -264,5 +264,39 @@ TEST(AlertTuneTest, PlaysNineTonesWithRestsAsOneTune) {
   EXPECT_EQ(tt.speaker.tunes, 1);
 }
 
+TEST_F(WaitForLineTest, TheScreenLineHoldsAPromptHandedOverInPiecesAndAPauseErased) {
+  ScreenLine screen;
+  auto wait = [&](std::string terminators) {
+    return WaitForLine(tt.t, kPromptDelimiters, line, std::move(terminators), words, running, screen);
+  };
+  tt.line.Queue("Line one\r\nCommand [TL=00:00:00]:[274] (?=Help)? ");
+  EXPECT_EQ(wait("?"), 2);
+  EXPECT_EQ(screen.text, "Line one");
+  EXPECT_EQ(screen.end, LineEnd::LineFeed);
+  EXPECT_EQ(wait("?"), 3);
+  EXPECT_EQ(screen.text, "Command [TL=00:00:00]:[274] (?");
+  EXPECT_EQ(screen.end, LineEnd::Terminator);
+  EXPECT_EQ(wait("?"), 1);
+  EXPECT_EQ(Words().back(), "=Help)?");
+  EXPECT_EQ(screen.text, "Command [TL=00:00:00]:[274] (?=Help)?") << "the whole prompt";
+  // The pause prompt is answered and erased with a carriage return: the
+  // row after it starts a line of its own.
+  tt.line.Queue("\r\n[Pause]\r\x1b[K  313  314\r\n");
+  EXPECT_EQ(wait("]"), 1);
+  EXPECT_EQ(screen.text, "[Pause]");
+  EXPECT_EQ(wait("]"), 2);
+  EXPECT_EQ(screen.text, "  313  314");
+  EXPECT_EQ(screen.end, LineEnd::LineFeed);
+}
+
+TEST_F(WaitForLineTest, TheScreenLineOfAnEndlessLineIsCappedAndMarked) {
+  ScreenLine screen;
+  tt.line.Queue(std::string(kScreenLineMax + 100, 'x') + "\n");
+  for (int i = 0; i < 20 && !(screen.end == LineEnd::LineFeed && screen.overlong); ++i)
+    WaitForLine(tt.t, kPromptDelimiters, line, "", words, running, screen);
+  EXPECT_TRUE(screen.overlong);
+  EXPECT_EQ(screen.text.size(), kScreenLineMax);
+}
+
 }  // namespace
 }  // namespace corvane::testing

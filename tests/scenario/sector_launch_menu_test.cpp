@@ -2,6 +2,7 @@
 // the unexplored-sector list and the mine disruptor launch.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,9 @@ namespace corvane::testing {
 namespace {
 
 constexpr int kSectors = 100;
+constexpr const char* kMenu = "Corvane Launch Menu";
+constexpr const char* kTarget = "Sector to launch into";
+constexpr const char* kNumber = "Number of  disruptors";
 
 class LaunchMenuScenario : public ::testing::Test {
  protected:
@@ -30,6 +34,20 @@ class LaunchMenuScenario : public ::testing::Test {
     neighbour = universe.At(1).warps.front();
   }
 
+  // Types each answer once its question is on the screen, as a player
+  // would: keys typed ahead while a macro runs go to the game.
+  void TypeWhenAsked(std::deque<std::pair<std::string, std::string>> steps) {
+    tt.console.whenEmpty = [this, steps = std::move(steps)](FakeConsole& c) mutable {
+      if (steps.empty()) return;
+      for (int row = 1; row <= 25; ++row) {
+        if (tt.Row(row).find(steps.front().first) == std::string::npos) continue;
+        c.Type(steps.front().second);
+        steps.pop_front();
+        return;
+      }
+    };
+  }
+
   twsim::Universe universe{{.seed = 3, .sectors = kSectors}};
   TestTerminal tt;
   std::unique_ptr<twsim::GameSession> game;
@@ -39,7 +57,7 @@ class LaunchMenuScenario : public ::testing::Test {
 
 TEST_F(LaunchMenuScenario, DisruptorsAreLaunchedUntilTheGameSaysNoneAreLeft) {
   const std::string target = std::to_string(neighbour) + "\r";
-  tt.console.Type("e" + target + "5\rX");
+  TypeWhenAsked({{kMenu, "e"}, {kTarget, target}, {kNumber, "5\r"}, {kMenu, "X"}});
   LaunchMenu(tt.t);
   EXPECT_EQ(wire->sent, "C" + ("WY" + target) + ("WY" + target) + ("WY" + target) + "Q");
   EXPECT_EQ(game->ship().disruptors, 0);
@@ -48,7 +66,8 @@ TEST_F(LaunchMenuScenario, DisruptorsAreLaunchedUntilTheGameSaysNoneAreLeft) {
 }
 
 TEST_F(LaunchMenuScenario, NoDisruptorsWantedOnlyVisitsTheComputer) {
-  tt.console.Type("E" + std::to_string(neighbour) + "\rmany\r0\r\x1b");
+  TypeWhenAsked({{kMenu, "E"}, {kTarget, std::to_string(neighbour) + "\r"}, {kNumber, "many\r"},
+                 {kNumber, "0\r"}, {kMenu, "\x1b"}});
   LaunchMenu(tt.t);
   EXPECT_EQ(wire->sent, "CQ");
   EXPECT_EQ(game->ship().disruptors, 3);
@@ -66,7 +85,7 @@ TEST_F(LaunchMenuScenario, NoTargetSendsNothingAndOtherKeysKeepTheMenu) {
 }
 
 TEST_F(LaunchMenuScenario, CollectedUnknownSectorsAreTheGamesUnexploredOnes) {
-  tt.console.Type("bx");
+  TypeWhenAsked({{kMenu, "b"}, {kMenu, "x"}});
   LaunchMenu(tt.t);
   EXPECT_EQ(wire->sent, "CKU\rQ");
   int flagged = 0;

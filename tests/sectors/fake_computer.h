@@ -30,8 +30,16 @@ class FakeComputer {
   std::vector<int> unexplored;   // the list of unexplored sectors
   std::vector<std::pair<int, int>> plots;  // (from, to) of every course plotted
   bool askAvoids = false;        // every plot asks to clear the avoids
+  bool colour = true;            // paths show their sectors in light red
   bool silentReport = false;     // the warp report never comes
   std::size_t answeredPlots = static_cast<std::size_t>(-1);  // later plots get no answer
+  // A line of someone else's inside the path of plot messagePlot (0-based),
+  // before its sector number messageAt (0-based); after the arrow that
+  // leads there, or before it.
+  std::string messageInPath;
+  std::size_t messagePlot = 0;
+  std::size_t messageAt = 0;
+  bool messageAfterArrow = true;
 
   static std::string ComputerPrompt() { return "\r\nComputer command [TL=00:00:00]:[1] (?=Help) ? "; }
   static std::string CommandPrompt() { return "\r\nCommand [TL=00:00:00]:[1] (?=Help)? "; }
@@ -117,12 +125,18 @@ class FakeComputer {
     plots.emplace_back(start_, to);
     if (plots.size() > answeredPlots) return;
     const std::vector<int> path = Path(start_, to);
+    if (path.empty())
+      return Go(Mode::Computer, "\r\n\r\n\x1b[1;31mNo route to that sector could be found.\r\n" + ComputerPrompt());
     std::string report = "\r\n\r\nThe shortest path (" + std::to_string(path.size() - 1) + " hops, 0 turns) from sector " +
                          std::to_string(start_) + " to sector " + std::to_string(to) + " is:\r\n";
     for (std::size_t i = 0; i < path.size(); ++i) {
-      if (i > 0) report += " > ";
+      if (i > 0 && i == messageAt && !messageInPath.empty() && plots.size() == messagePlot + 1)
+        report += messageAfterArrow ? " >\r\n" + messageInPath + "\r\n" : "\r\n" + messageInPath + "\r\n> ";
+      else if (i > 0)
+        report += " > ";
       const std::string n = std::to_string(path[i]);
-      report += explored.count(path[i]) || i == 0 ? "\x1b[1;31m" + n + "\x1b[0;32m" : "(\x1b[1;31m" + n + "\x1b[0;32m)";
+      const std::string red = colour ? "\x1b[1;31m" : "", green = colour ? "\x1b[0;32m" : "";
+      report += explored.count(path[i]) || i == 0 ? red + n + green : "(" + red + n + green + ")";
     }
     report += "\r\n";
     if (askAvoids) return Go(Mode::Avoids, report + "Do you want to clear your Avoids? ");

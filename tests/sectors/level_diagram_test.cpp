@@ -2,6 +2,8 @@
 // virtual time: the courses plotted, the keys sent, the files written.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,63 @@ TEST_F(LevelDiagramTest, AvoidsAreDeclinedAndAnotherRootStartsAtSectorOne) {
   EXPECT_EQ(game.plots.front(), (std::pair<int, int>{5, 1}));
   EXPECT_NE(game.sent.find("1\rN\rF"), std::string::npos);
   EXPECT_EQ(dir.Read("R5.DIS").substr(0, 11), "   1    1\r\n");
+}
+
+// The warps a report file lists, as (from, to) pairs.
+std::set<std::pair<int, int>> WarpsIn(const std::string& ast) {
+  std::set<std::pair<int, int>> warps;
+  std::istringstream lines(ast);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    int from = 0;
+    if (!(words >> from)) continue;
+    for (int to; words >> to;)
+      if (to != 0) warps.emplace(from, to);
+  }
+  return warps;
+}
+
+TEST_F(LevelDiagramTest, ALineThatIsNotPartOfAPathBreaksItsChain) {
+  std::set<std::pair<int, int>> real;
+  for (const auto& [from, tos] : kGraph)
+    for (int to : tos) real.emplace(from, to);
+  // Someone else's line, with arrows and sector numbers of its own, inside
+  // the path 1 > 2 > 4: after the arrow that leads to 4, and before it.
+  for (bool afterArrow : {true, false}) {
+    game.messageInPath = "\x1b[1;36mKaela Voss warps from 6 > 3 into sector 7 >";
+    game.messagePlot = 2;
+    game.messageAt = 2;
+    game.messageAfterArrow = afterArrow;
+    game.plots.clear();
+    tt.console.Type("1\r\r\rMSG\r");
+    LevelDiagram(tt.t);
+    for (const auto& warp : WarpsIn(dir.Read("MSG.AST")))
+      EXPECT_TRUE(real.count(warp)) << warp.first << " -> " << warp.second << (afterArrow ? " after" : " before");
+    // No warp invented; the hop lost across the line (2 -> 4) comes again
+    // with the next path through it.
+    EXPECT_EQ(dir.Read("MSG.DIS"),
+              "   1   -1\r\n   2    1\r\n   3    1\r\n   4    2\r\n   5    2\r\n   6    3\r\n   7    3\r\n   8    4\r\n")
+        << (afterArrow ? "after" : "before");
+  }
+}
+
+TEST_F(LevelDiagramTest, APlotTheComputerCannotAnswerMarksTheSectorUnreachableAndGoesOn) {
+  // Sector 9 has no warp in or out: the computer finds no route to it.
+  tt.t.sectors.UniverseSize = 9;
+  stopWhen = [this] { return tt.clock.nowMs > 30 * 60'000; };  // ends a run that stalls
+  std::string box;
+  tt.line.beforeRead = [&] {
+    if (tt.Row(12).find("could not be reached") != std::string::npos) box = tt.Row(12);
+  };
+  tt.console.Type("1\r\r\rNOWAY\r");
+  LevelDiagram(tt.t);
+  EXPECT_FALSE(stopped) << "the run ended by itself";
+  EXPECT_EQ(game.plots,
+            (Plots{{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, {1, 9}, {6, 1}, {8, 1}, {9, 1}}));
+  EXPECT_EQ(game.sent.back(), 'Q') << "the computer is left";
+  EXPECT_EQ(dir.Read("NOWAY.DIS").substr(0, 22), "   1   -1\r\n   2    1\r\n");
+  EXPECT_NE(dir.Read("NOWAY.DIS").find("   9    0\r\n"), std::string::npos);
+  EXPECT_NE(box.find(" 1 sector could not be reached "), std::string::npos) << box;
 }
 
 TEST_F(LevelDiagramTest, ARootOutsideTheUniverseIsAskedAgainAndNoRootSendsNothing) {

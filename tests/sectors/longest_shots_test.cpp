@@ -1,5 +1,5 @@
 // The longest probe distances against a scripted computer whose paths
-// show their sectors in light red.
+// show unexplored sectors in parentheses.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,24 +49,47 @@ class LongestShotsTest : public ::testing::Test {
 };
 
 TEST_F(LongestShotsTest, CollectsTheUnknownSectorsFirstAndRanksTheirPaths) {
-  game.explored.erase(5);  // (5) is not counted
+  game.explored.erase(5);  // (5) counts all the same
   FindLongestShots(tt.t);
   EXPECT_EQ(game.sent, "CKU\rQ" "CF\r4\rF\r6\rF\r8\rQ");
-  EXPECT_EQ(Shots(), (std::vector<std::pair<int, int>>{{6, 4}, {8, 4}, {4, 3}}));
+  EXPECT_EQ(Shots(), (std::vector<std::pair<int, int>>{{8, 5}, {6, 4}, {4, 3}}));
   ASSERT_GE(shown.size(), 4u);
-  EXPECT_EQ(shown[0], "Sector 6 Dist: 4    ");
+  EXPECT_EQ(shown[0], "Sector 8 Dist: 5    ");
   EXPECT_EQ(shown[2], "Sector 4 Dist: 3    ");
   EXPECT_EQ(shown[3].substr(0, 17), "-----------------");
   EXPECT_EQ(tt.t.screen.depth, 0);
 }
 
+TEST_F(LongestShotsTest, UnexploredSectorsOnTheCourseCountToo) {
+  // Beyond the explored 1, 2 and 3 every sector shows in parentheses:
+  // counting only the others gave every shot the same distance.
+  game.explored = {1, 2, 3};
+  for (int s : {4, 6, 8}) tt.t.sectors.UnknownSectors[static_cast<std::size_t>(s)] = true;
+  FindLongestShots(tt.t);
+  EXPECT_EQ(Shots(), (std::vector<std::pair<int, int>>{{8, 5}, {6, 4}, {4, 3}}));
+  std::string box;
+  for (const std::string& line : shown) box += line;
+  EXPECT_NE(box.find("unexplored"), std::string::npos) << "the box says how it counts: " << box;
+}
+
 TEST_F(LongestShotsTest, WithoutColourNoPathHasADistance) {
+  // ANSI off in the terminal: the game's colour sequences show as text.
   tt.t.ansi.AnsiEnabled = false;
   tt.t.sectors.UnknownSectors[8] = true;
   tt.t.sectors.LongestShots.Insert(99, 9);  // from an earlier run: rebuilt
   FindLongestShots(tt.t);
   EXPECT_EQ(game.sent, "CF\r8\rQ");
   EXPECT_TRUE(Shots().empty());
+}
+
+TEST_F(LongestShotsTest, AGameWithoutColourHasItsCoursesMeasuredAllTheSame) {
+  // The course's lines are known by their sectors and arrows, not by the
+  // colour the game shows them in.
+  game.colour = false;
+  tt.t.sectors.UnknownSectors[8] = true;
+  FindLongestShots(tt.t);
+  EXPECT_EQ(game.sent, "CF\r8\rQ");
+  EXPECT_EQ(Shots(), (std::vector<std::pair<int, int>>{{8, 5}}));
 }
 
 TEST_F(LongestShotsTest, AltQEndsThePlotsKeepingWhatWasFound) {
@@ -86,13 +109,6 @@ TEST_F(LongestShotsTest, AltQEndsThePlotsKeepingWhatWasFound) {
   FindLongestShots(tt.t);
   EXPECT_EQ(Shots(), (std::vector<std::pair<int, int>>{{4, 3}}));
   EXPECT_EQ(game.sent, "CF\r4\rN\rF\r6\rQ") << "the avoids declined; no plot after Alt-Q";
-}
-
-TEST(ShownInLightRed, EitherTheCurrentOrThePreviousForeground) {
-  EXPECT_TRUE(ShownInLightRed(0x0C, 0x07));
-  EXPECT_TRUE(ShownInLightRed(0x4C, 0x07));
-  EXPECT_TRUE(ShownInLightRed(0x02, 0x1C));
-  EXPECT_FALSE(ShownInLightRed(0x04, 0x0A));
 }
 
 }  // namespace

@@ -93,10 +93,11 @@ TEST_F(ProbeTargetsTest, LongestShotsAllOrTheFirstFew) {
   EXPECT_EQ(t.targets.size(), 10u);
 }
 
-WordList Line(std::initializer_list<std::string> ws) {
-  WordList w;
-  for (const std::string& s : ws) w.words[static_cast<std::size_t>(w.count++)] = s;
-  return w;
+// A whole line of the game, as the probe launch hands it over.
+GameLine Line(std::initializer_list<std::string> ws) {
+  std::string text;
+  for (const std::string& s : ws) text += s + " ";
+  return ClassifyGameLine(text, true);
 }
 
 TEST(ProbeFindings, ReportsAreBookedUnderTheSectorTheProbeEntered) {
@@ -123,8 +124,8 @@ TEST(ProbeFindings, ListsStopAtTheirRoom) {
   ProbeFindings f;
   for (int i = 1; i <= 600; ++i) {
     f.Take(Line({"Probe", "entering", "sector", ":", std::to_string(i)}));
-    f.Take(Line({"Ports", "Class", "1"}));
-    f.Take(Line({"Planets", ":"}));
+    f.Take(Line({"Ports", ":", "Sol,", "Class", "1"}));
+    f.Take(Line({"Planets", ":", "(M)", "Earth"}));
   }
   EXPECT_EQ(f.ports.size(), kMaxProbePorts);
   EXPECT_EQ(f.planets.size(), kMaxProbeSectors);

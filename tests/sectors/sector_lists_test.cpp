@@ -2,8 +2,13 @@
 // game's list of unexplored sectors, the displays and the file dialogue.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "fake_computer.h"
 #include "screen/windows.h"
@@ -67,6 +72,40 @@ TEST(ExtremeFile, NamesThatDoNotOpenLeaveTheListAlone) {
   EXPECT_EQ(Unused(l), (std::vector<int>{9}));
 }
 
+// Reads the file in a child process given 20 seconds: 1 loaded, 0
+// refused, -1 still reading when the time ran out.
+int ReadsInChild(const std::string& name) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    alarm(20);
+    ExtremeSectorList l;
+    _exit(ReadExtremeFile(name, l) ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST(ExtremeFile, OnlyRegularFilesOfBoundedLinesAreRead) {
+  TempDir dir;
+  EXPECT_EQ(ReadsInChild("/dev/zero"), 0) << "an endless device is refused at once";
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  EXPECT_EQ(ReadsInChild("pipe"), 0) << "a pipe with no writer is refused, not waited on";
+
+  ExtremeSectorList l = ListOf({9});
+  dir.Write("oneline", std::string(2'000'000, '7'));  // a huge file without a line end
+  EXPECT_FALSE(ReadExtremeFile("oneline", l));
+  std::string lines;
+  for (int i = 0; i < 200'000; ++i) lines += "\n";
+  dir.Write("blank", lines);
+  EXPECT_FALSE(ReadExtremeFile("blank", l));
+  EXPECT_EQ(Unused(l), (std::vector<int>{9})) << "a refused file leaves the list alone";
+  std::string longLine = "  12 " + std::string(251, 'x') + "\r\n13\r\n";
+  dir.Write("wide", longLine);
+  EXPECT_FALSE(ReadExtremeFile("wide", l)) << "a line of more than 255 characters";
+}
+
 class SectorListsTest : public ::testing::Test {
  protected:
   SectorListsTest() {
@@ -97,9 +136,19 @@ TEST_F(SectorListsTest, CollectingReadsEveryPageAndOnlySectorsOfTheUniverse) {
 TEST_F(SectorListsTest, AltQBeforeTheListSendsNothingMore) {
   FakeComputer game(tt.line, {}, 1000);
   tt.line.onWrite = [&](std::string_view chunk) { game.sent += chunk; };  // a silent game
-  tt.console.Extended(scan::AltQ);
+  // Pressed while the macro waits for the computer after "C".
+  tt.console.whenEmpty = [&](FakeConsole& c) {
+    if (game.sent == "C" && c.codes.empty()) c.Extended(scan::AltQ);
+  };
   CollectUnknownSectors(tt.t);
   EXPECT_EQ(game.sent, "C");
+}
+
+TEST_F(SectorListsTest, AltQPressedBeforeTheFirstKeySendsNothing) {
+  FakeComputer game(tt.line, {}, 1000);
+  tt.console.Extended(scan::AltQ);
+  CollectUnknownSectors(tt.t);
+  EXPECT_EQ(game.sent, "");
 }
 
 TEST_F(SectorListsTest, TheExtremeDisplayStartsAtTheFirstUnusedEntryAndEscEndsIt) {
@@ -138,6 +187,24 @@ TEST_F(SectorListsTest, LoadAsksAgainForANameThatDoesNotOpenAndAnEmptyNameKeepsT
   tt.console.Type("nofile\r\r");
   LoadExtremeSectors(tt.t);
   EXPECT_EQ(Unused(tt.t.sectors.ExtremeSectors), (std::vector<int>{11, 12}));
+  EXPECT_EQ(tt.t.screen.depth, 0);
+}
+
+TEST_F(SectorListsTest, LoadSaysWhyAFileIsRefusedAndKeepsTheList) {
+  dir.Write("HUGE.EXT", std::string(100'000, '7'));
+  tt.t.sectors.ExtremeSectors = ListOf({5, 6});
+  std::deque<std::string> answers = {"HUGE.EXT\r", "\r"};
+  std::string screen;
+  tt.console.whenEmpty = [&](FakeConsole& c) {
+    if (answers.empty()) return;
+    screen.clear();
+    for (int row = 2; row <= 25; ++row) screen += tt.Row(row) + "\n";
+    c.Type(answers.front());
+    answers.pop_front();
+  };
+  LoadExtremeSectors(tt.t);
+  EXPECT_NE(screen.find("HUGE.EXT: a line longer than 255 characters"), std::string::npos) << screen;
+  EXPECT_EQ(Unused(tt.t.sectors.ExtremeSectors), (std::vector<int>{5, 6}));
   EXPECT_EQ(tt.t.screen.depth, 0);
 }
 

@@ -11,12 +11,6 @@
 namespace corvane::testing {
 namespace {
 
-WordList Words(std::initializer_list<std::string> ws) {
-  WordList w;
-  for (const std::string& s : ws) w.words[static_cast<std::size_t>(w.count++)] = s;
-  return w;
-}
-
 // 1 -> 2, 3; 2 -> 4; 3 -> 4, 5; 4 -> 6; 5 -> 1 (back); 7 unreachable.
 WarpTable Fixture() {
   WarpTable t;
@@ -71,22 +65,44 @@ TEST(WarpTable, AWarpIsStoredOnceAndASeventhIsDropped) {
 TEST(PathReader, RecordsEachHopAndReportsWhereItStarted) {
   WarpTable t;
   PathReader r;
-  std::vector<int> from;
-  for (auto w : {Words({"1"}), Words({">"}), Words({"2"}), Words({">"}), Words({"(3)"}), Words({">"}),
-                 Words({"4"}), Words({"Computer"}), Words({"?"})})
-    if (int f = r.Take(w, 10, t)) from.push_back(f);
+  std::vector<int> from = r.TakeLine("1 > 2 > (3)", 10, t);
+  for (int f : r.TakeLine("> 4", 10, t)) from.push_back(f);
   EXPECT_EQ(from, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(t.WarpsOf(1), (std::vector<int>{2}));
   EXPECT_EQ(t.WarpsOf(2), (std::vector<int>{3})) << "a sector in parentheses is a stop of the path";
-  EXPECT_EQ(t.WarpsOf(3), (std::vector<int>{4}));
+  EXPECT_EQ(t.WarpsOf(3), (std::vector<int>{4})) << "a continued line starts with the arrow";
+}
+
+TEST(PathReader, LinesJoinOnlyAtAnArrowAndABreakEndsTheChain) {
+  struct Case {
+    std::vector<std::string> lines;  // "|" breaks the chain
+    std::vector<int> warpsOf2;
+  };
+  const Case cases[] = {
+      {{"1 > 2 >", "4 > 6"}, {4}},        // the arrow ends the first line
+      {{"1 > 2", "> 4 > 6"}, {4}},        // or starts the second
+      {{"1 > 2", "4 > 6"}, {}},           // no arrow between: no hop
+      {{"1 > 2 >", "|", "4 > 6"}, {}},    // another line in between
+      {{"1 > 2", "|", "> 4 > 6"}, {}},
+  };
+  for (const Case& c : cases) {
+    WarpTable t;
+    PathReader r;
+    for (const std::string& line : c.lines) {
+      if (line == "|")
+        r.Break();
+      else
+        r.TakeLine(line, 10, t);
+    }
+    EXPECT_EQ(t.WarpsOf(2), c.warpsOf2) << c.lines[0] << " / " << c.lines.back();
+    EXPECT_EQ(t.WarpsOf(4), (std::vector<int>{6}));
+  }
 }
 
 TEST(PathReader, NumbersOutsideTheUniverseAreNeverStored) {
   WarpTable t;
   PathReader r;
-  for (auto w : {Words({"1"}), Words({">"}), Words({"12"}), Words({">"}), Words({"2"}), Words({">"}),
-                 Words({"x7"}), Words({">"}), Words({"99999"})})
-    r.Take(w, 10, t);
+  r.TakeLine("1 > 12 > 2 > 99999", 10, t);
   EXPECT_TRUE(t.WarpsOf(1).empty());
   EXPECT_TRUE(t.WarpsOf(12).empty());
   EXPECT_TRUE(t.WarpsOf(2).empty());

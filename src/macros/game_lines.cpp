@@ -1,0 +1,331 @@
+#include "macros/game_lines.h"
+
+#include <array>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+// A pattern is the game's line word by word, compared without regard to
+// case. Inside a word, '#' stands for a number (digits, with commas); the
+// characters around it must be there as written ("[#]?" is "[60]?").
+// Whole words:
+//   <product>  Fuel Ore, Organics or Equipment
+//   <way>      buy or sell, said by the player
+//   <portway>  sell or buy, said by the port (the port sells: the ship buys)
+//   <count>    a number, or "no" for none
+//   @          any one word
+//   *          one or more words
+struct Pattern {
+  GameLineKind kind;
+  std::string_view words;
+};
+
+constexpr std::array kPatterns = {
+    Pattern{GameLineKind::CommandPrompt, "Command @ (?=Help)?"},
+    Pattern{GameLineKind::ComputerPrompt, "Computer command @ (?=Help) ?"},
+    Pattern{GameLineKind::ComputerPrompt, "Computer command @ (?=Help)?"},
+    Pattern{GameLineKind::PortMenuPrompt, "Enter your choice @ ?"},
+    Pattern{GameLineKind::QuantityPrompt, "How many holds of <product> do you want to <way> [#]?"},
+    Pattern{GameLineKind::OfferPrompt, "Your offer [#] ?"},
+    Pattern{GameLineKind::PausePrompt, "[Pause]"},
+    Pattern{GameLineKind::RobMenuPrompt, "Rob Port command (?=Help)?"},
+    // Waited for with ")" as the terminator: handed over before its "?".
+    Pattern{GameLineKind::RobMenuPrompt, "Rob Port command (?=Help)"},
+    Pattern{GameLineKind::StealProductPrompt, "Steal which product [#] ?"},
+    Pattern{GameLineKind::SwipePrompt, "How many holds of <product> do you want to swipe?"},
+    Pattern{GameLineKind::StartSectorPrompt, "What is the starting sector [#] ?"},
+    Pattern{GameLineKind::DestinationPrompt, "What is the destination sector?"},
+    Pattern{GameLineKind::AvoidsPrompt, "Do you want to clear your Avoids?"},
+    Pattern{GameLineKind::InterrogationPrompt, ":"},
+    Pattern{GameLineKind::ListChoicePrompt, "Display Explored or Unexplored sectors (E/U)"},
+    Pattern{GameLineKind::ListChoicePrompt, "Display Explored or Unexplored sectors (E/U) :"},
+    Pattern{GameLineKind::ProbeTargetPrompt, "Please enter a destination for this probe :"},
+    Pattern{GameLineKind::DisruptorConfirmPrompt, "Do you wish to launch one (Y/N) ?"},
+    Pattern{GameLineKind::DisruptorTargetPrompt, "Launch into which adjacent sector (0 to quit)"},
+    Pattern{GameLineKind::DisruptorTargetPrompt, "Launch into which adjacent sector (0 to quit) :"},
+
+    Pattern{GameLineKind::PriceLine, "We'll <portway> them for # credits."},
+    Pattern{GameLineKind::FinalOffer, "Our final offer is # credits."},
+    Pattern{GameLineKind::ProbeEstimate, "<P-Probe estimates your offer was * of best price>"},
+    Pattern{GameLineKind::ExperienceAward, "For your * you receive # experience point(s)."},
+    Pattern{GameLineKind::CreditsReport, "You have # credits and # empty cargo holds."},
+
+    // Each way the game turns the player down.
+    Pattern{GameLineKind::Refusal, "You don't have that many credits."},
+    Pattern{GameLineKind::Refusal, "You don't have room for that many."},
+    Pattern{GameLineKind::Refusal, "You don't have that many."},
+    Pattern{GameLineKind::Refusal, "You can't afford that many."},
+    Pattern{GameLineKind::Refusal, "Your ship has no room for that many."},
+    Pattern{GameLineKind::Refusal, "We're not buying that many."},
+    Pattern{GameLineKind::Refusal, "We don't have that many."},
+    Pattern{GameLineKind::Refusal, "They don't have that many to steal."},
+    Pattern{GameLineKind::Refusal, "They don't keep that much here."},
+    Pattern{GameLineKind::Refusal, "We're not interested."},
+    Pattern{GameLineKind::Refusal, "You have nothing they want."},
+    Pattern{GameLineKind::Refusal, "You have nothing they want, *"},
+    Pattern{GameLineKind::Refusal, "There is no port in this sector!"},
+    Pattern{GameLineKind::Refusal, "You don't have enough turns left."},
+    Pattern{GameLineKind::Refusal, "You do not have any Ether Probes."},
+    Pattern{GameLineKind::Refusal, "That sector is not adjacent to this one."},
+    // Other wordings of a refused quantity: the game speaking for the
+    // player, the port or its owners, ending in "that many."
+    Pattern{GameLineKind::Refusal, "You * that many."},
+    Pattern{GameLineKind::Refusal, "We * that many."},
+    Pattern{GameLineKind::Refusal, "We're * that many."},
+    Pattern{GameLineKind::Refusal, "They * that many."},
+    Pattern{GameLineKind::Refusal, "Your * that many."},
+
+    Pattern{GameLineKind::TheftSuccess, "Success!"},
+    Pattern{GameLineKind::TheftSuccess, "Success! *"},
+    Pattern{GameLineKind::Busted, "Suddenly you're Busted!"},
+
+    Pattern{GameLineKind::PathHeader, "The shortest path (# hops, # turns) from sector # to sector # is:"},
+    Pattern{GameLineKind::NoRoute, "No route to that sector could be found."},
+    Pattern{GameLineKind::NoSuchSector, "That sector does not exist."},
+    Pattern{GameLineKind::ProbeEntering, "Probe entering sector : #"},
+    Pattern{GameLineKind::PortsLine, "Ports : *"},
+    Pattern{GameLineKind::PlanetsLine, "Planets : *"},
+    Pattern{GameLineKind::ProbeDestroyed, "Probe Destroyed!"},
+    Pattern{GameLineKind::DisruptorCount, "You have <count> Mine @ left."},
+    Pattern{GameLineKind::DisruptorCount, "You have <count> Mine @ aboard."},
+};
+
+constexpr std::array<std::string_view, 4> kProductNames = {"", "Fuel Ore", "Organics", "Equipment"};
+
+using Words = std::vector<std::string_view>;
+
+Words SplitBlanks(std::string_view text) {
+  Words out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < text.size() && text[j] != ' ' && text[j] != '\t') ++j;
+    if (j > i) out.push_back(text.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// Digits with commas between them, read as a number (kept within 32 bits).
+bool ReadNumber(std::string_view w, std::int32_t& value) {
+  if (w.empty() || !IsDigitChar(w.front()) || !IsDigitChar(w.back())) return false;
+  std::int64_t v = 0;
+  for (char c : w) {
+    if (c == ',') continue;
+    if (!IsDigitChar(c)) return false;
+    v = v * 10 + (c - '0');
+    if (v > 0x7FFFFFFF) v = 0x7FFFFFFF;
+  }
+  value = static_cast<std::int32_t>(v);
+  return true;
+}
+
+struct Captures {
+  std::int32_t number = 0;
+  bool numbered = false;
+  int product = 0;
+  TradeWay way = TradeWay::None;
+
+  void Number(std::int32_t v) {
+    if (numbered) return;  // the first number is the one a macro reads
+    number = v;
+    numbered = true;
+  }
+};
+
+// One pattern word against one word of the line.
+bool MatchWord(std::string_view pattern, std::string_view word, Captures& c) {
+  if (pattern == "@") return true;
+  if (pattern == "<way>" || pattern == "<portway>") {
+    const bool sell = SameText(word, "sell");
+    if (!sell && !SameText(word, "buy")) return false;
+    const bool playerBuys = pattern == "<way>" ? !sell : sell;
+    c.way = playerBuys ? TradeWay::Buy : TradeWay::Sell;
+    return true;
+  }
+  if (pattern == "<count>") {
+    if (SameText(word, "no")) {
+      c.Number(0);
+      return true;
+    }
+    std::int32_t v = 0;
+    if (!ReadNumber(word, v)) return false;
+    c.Number(v);
+    return true;
+  }
+  const std::size_t hash = pattern.find('#');
+  if (hash == std::string_view::npos) return SameText(pattern, word);
+  const std::string_view before = pattern.substr(0, hash);
+  const std::string_view after = pattern.substr(hash + 1);
+  if (word.size() < before.size() + after.size() + 1) return false;
+  if (!SameText(word.substr(0, before.size()), before)) return false;
+  if (!SameText(word.substr(word.size() - after.size()), after)) return false;
+  std::int32_t v = 0;
+  if (!ReadNumber(word.substr(before.size(), word.size() - before.size() - after.size()), v)) return false;
+  c.Number(v);
+  return true;
+}
+
+bool Match(const Words& pattern, std::size_t p, const Words& line, std::size_t w, Captures& c) {
+  if (p == pattern.size()) return w == line.size();
+  if (w == line.size()) return false;
+  const std::string_view token = pattern[p];
+  if (token == "*") {
+    // One or more words: the shortest run that lets the rest match.
+    for (std::size_t end = w + 1; end <= line.size(); ++end) {
+      Captures tried = c;
+      if (Match(pattern, p + 1, line, end, tried)) {
+        c = tried;
+        return true;
+      }
+    }
+    return false;
+  }
+  if (token == "<product>") {
+    for (int product = 1; product < static_cast<int>(kProductNames.size()); ++product) {
+      const Words name = SplitBlanks(kProductNames[static_cast<std::size_t>(product)]);
+      if (w + name.size() > line.size()) continue;
+      bool same = true;
+      for (std::size_t i = 0; i < name.size() && same; ++i) same = SameText(name[i], line[w + i]);
+      if (!same) continue;
+      Captures tried = c;
+      tried.product = product;
+      if (Match(pattern, p + 1, line, w + name.size(), tried)) {
+        c = tried;
+        return true;
+      }
+    }
+    return false;
+  }
+  if (!MatchWord(token, line[w], c)) return false;
+  return Match(pattern, p + 1, line, w + 1, c);
+}
+
+bool AllDigits(std::string_view w) {
+  if (w.empty()) return false;
+  for (char c : w)
+    if (!IsDigitChar(c)) return false;
+  return true;
+}
+
+// A row of bare numbers (numbersOnly), or sectors and arrows in turn:
+// "1 > 6 > (274)", a continued "> 391 > 500", or "12 >" to be continued.
+bool IsPathRow(const Words& words, bool& numbersOnly) {
+  numbersOnly = true;
+  for (std::string_view w : words) numbersOnly = numbersOnly && AllDigits(w);
+  if (numbersOnly) return true;
+  bool wantSector = true;
+  int sectors = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == ">") {
+      if (wantSector && i != 0) return false;  // two arrows in a row
+      wantSector = true;
+      continue;
+    }
+    if (!wantSector || PathSector(words[i]) == 0) return false;
+    ++sectors;
+    wantSector = false;
+  }
+  return sectors > 0;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+int PathSector(std::string_view word) {
+  if (word.size() >= 3 && word.front() == '(' && word.back() == ')') word = word.substr(1, word.size() - 2);
+  if (!AllDigits(word) || word.size() > 5) return 0;
+  int v = 0;
+  for (char c : word) v = v * 10 + (c - '0');
+  return v;
+}
+
+bool IsPathPart(const GameLine& line) {
+  return line.kind == GameLineKind::PathLine || (line.kind == GameLineKind::NumberRow && line.words.count == 1);
+}
+
+GameLine ClassifyGameLine(std::string_view line, bool lineEnded) {
+  GameLine g;
+  if (line.size() > kGameLineLimit) return g;
+  g.text = std::string(Trim(line));
+  SplitWords(" \t", g.text, g.words);
+  const Words words = SplitBlanks(g.text);
+  if (words.empty()) return g;
+  for (const Pattern& pattern : kPatterns) {
+    Captures c;
+    if (!Match(SplitBlanks(pattern.words), 0, words, 0, c)) continue;
+    g.kind = pattern.kind;
+    g.way = c.way;
+    g.product = c.product;
+    g.number = c.number;
+    return g;
+  }
+  bool numbersOnly = false;
+  if (lineEnded && IsPathRow(words, numbersOnly)) {
+    g.kind = numbersOnly ? GameLineKind::NumberRow : GameLineKind::PathLine;
+    g.number = PathSector(words.front() == ">" ? (words.size() > 1 ? words[1] : "") : words.front());
+  }
+  return g;
+}
+
+std::string_view KindName(GameLineKind kind) {
+  switch (kind) {
+    case GameLineKind::None: return "none";
+    case GameLineKind::CommandPrompt: return "command prompt";
+    case GameLineKind::ComputerPrompt: return "computer prompt";
+    case GameLineKind::PortMenuPrompt: return "port menu prompt";
+    case GameLineKind::QuantityPrompt: return "quantity prompt";
+    case GameLineKind::OfferPrompt: return "offer prompt";
+    case GameLineKind::PausePrompt: return "pause prompt";
+    case GameLineKind::RobMenuPrompt: return "rob menu prompt";
+    case GameLineKind::StealProductPrompt: return "steal product prompt";
+    case GameLineKind::SwipePrompt: return "swipe prompt";
+    case GameLineKind::StartSectorPrompt: return "starting sector prompt";
+    case GameLineKind::DestinationPrompt: return "destination prompt";
+    case GameLineKind::AvoidsPrompt: return "avoids prompt";
+    case GameLineKind::InterrogationPrompt: return "interrogation prompt";
+    case GameLineKind::ListChoicePrompt: return "list choice prompt";
+    case GameLineKind::ProbeTargetPrompt: return "probe target prompt";
+    case GameLineKind::DisruptorConfirmPrompt: return "disruptor confirm prompt";
+    case GameLineKind::DisruptorTargetPrompt: return "disruptor target prompt";
+    case GameLineKind::PriceLine: return "price line";
+    case GameLineKind::FinalOffer: return "final offer";
+    case GameLineKind::ProbeEstimate: return "probe estimate";
+    case GameLineKind::ExperienceAward: return "experience award";
+    case GameLineKind::CreditsReport: return "credits report";
+    case GameLineKind::Refusal: return "refusal";
+    case GameLineKind::TheftSuccess: return "theft success";
+    case GameLineKind::Busted: return "busted";
+    case GameLineKind::PathHeader: return "path header";
+    case GameLineKind::PathLine: return "path line";
+    case GameLineKind::NumberRow: return "number row";
+    case GameLineKind::NoRoute: return "no route";
+    case GameLineKind::NoSuchSector: return "no such sector";
+    case GameLineKind::ProbeEntering: return "probe entering";
+    case GameLineKind::PortsLine: return "ports line";
+    case GameLineKind::PlanetsLine: return "planets line";
+    case GameLineKind::ProbeDestroyed: return "probe destroyed";
+    case GameLineKind::DisruptorCount: return "disruptor count";
+  }
+  return "none";
+}
+
+}  // namespace corvane

@@ -1,0 +1,105 @@
+#pragma once
+// The game's lines that the macros act on, each known as a whole line of a
+// named kind. A live game mixes its own text with other players' radio,
+// federation messages, ships warping in and out and hails; such a line may
+// end in "credits." or hold arrows and sector numbers, so a macro never
+// judges a line by one of its words alone: it asks for the line's kind,
+// and a line of no known kind is passed over.
+//
+// The text classified is one line of the screen as far as it has arrived
+// (every printable character since the last carriage return or line
+// feed), so a prompt counts once its last character is there, and a row
+// of numbers (a plotted path, a warp report, a list of sectors) only once
+// its line has ended.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "screen/words.h"
+
+namespace corvane {
+
+enum class GameLineKind {
+  None,  // no line the macros know: passed over
+
+  // Prompts.
+  CommandPrompt,           // Command [TL=00:00:00]:[274] (?=Help)?
+  ComputerPrompt,          // Computer command [TL=00:00:00]:[1] (?=Help) ?
+  PortMenuPrompt,          // Enter your choice [T] ?
+  QuantityPrompt,          // How many holds of Fuel Ore do you want to buy [60]?
+  OfferPrompt,             // Your offer [1,562] ?
+  PausePrompt,             // [Pause]
+  RobMenuPrompt,           // Rob Port command (?=Help)?
+  StealProductPrompt,      // Steal which product [3] ?
+  SwipePrompt,             // How many holds of Equipment do you want to swipe?
+  StartSectorPrompt,       // What is the starting sector [1] ?
+  DestinationPrompt,       // What is the destination sector?
+  AvoidsPrompt,            // Do you want to clear your Avoids?
+  InterrogationPrompt,     // :  (the computer's interrogation mode)
+  ListChoicePrompt,        // Display Explored or Unexplored sectors (E/U) :
+  ProbeTargetPrompt,       // Please enter a destination for this probe :
+  DisruptorConfirmPrompt,  // Do you wish to launch one (Y/N) ?
+  DisruptorTargetPrompt,   // Launch into which adjacent sector (0 to quit) :
+
+  // A port's haggle.
+  PriceLine,        // We'll sell them for 1,562 credits.  We'll buy them for ...
+  FinalOffer,       // Our final offer is 1,543 credits.
+  ProbeEstimate,    // <P-Probe estimates your offer was 98.43% of best price>
+  ExperienceAward,  // For your good trading you receive 2 experience point(s).
+  CreditsReport,    // You have 3,455 credits and 0 empty cargo holds.
+
+  // The game turns the player down: a quantity, an offer, a trade, a
+  // theft, a launch. The line's text is the reason.
+  Refusal,
+
+  // Thefts.
+  TheftSuccess,  // Success!  You slip away with 40 holds of Equipment.
+  Busted,        // Suddenly you're Busted!
+
+  // The ship's computer and the probes.
+  PathHeader,      // The shortest path (4 hops, 12 turns) from sector 1 to sector 500 is:
+  PathLine,        // 1 > 3 > 213 > (188) > 777   (a continued line may start with ">")
+  NumberRow,       // 274    6  391  512  655      (a warp report or a list of sectors)
+  NoRoute,         // No route to that sector could be found.
+  NoSuchSector,    // That sector does not exist.
+  ProbeEntering,   // Probe entering sector : 274
+  PortsLine,       // Ports   : Kappa Arcturi, Class 3
+  PlanetsLine,     // Planets : (M) Verdant Reach
+  ProbeDestroyed,  // Probe Destroyed!
+  DisruptorCount,  // You have 1 Mine Disruptor left.  You have no Mine Disruptors aboard.
+};
+
+// Which way goods go in a quantity prompt or a price line, seen from the
+// ship: Buy, the port sells to the ship.
+enum class TradeWay { None, Buy, Sell };
+
+struct GameLine {
+  GameLineKind kind = GameLineKind::None;
+  TradeWay way = TradeWay::None;
+  int product = 0;          // 1..3 in a quantity, swipe or steal prompt, 0 otherwise
+  std::int32_t number = 0;  // the price, the suggested amount, the sector, the count
+  std::string text;         // the line, blanks trimmed (a refusal's reason)
+  WordList words;           // its words, split at blanks
+};
+
+// A screen line longer than this is nobody's prompt or report.
+constexpr std::size_t kGameLineLimit = 400;
+
+// What kind of game line `line` is. lineEnded: a line feed (or carriage
+// return) followed it; rows of numbers are only known then, as a row
+// still arriving may yet go on.
+GameLine ClassifyGameLine(std::string_view line, bool lineEnded);
+
+// The name of a kind, for messages and tests.
+std::string_view KindName(GameLineKind kind);
+
+// A line of a plotted path: sectors and arrows, or a lone sector (a path
+// of one, or its last sector after an arrow that ended the line before).
+bool IsPathPart(const GameLine& line);
+
+// A sector as a plotted path shows it: "274" or, not yet explored,
+// "(274)". 0 for anything else.
+int PathSector(std::string_view word);
+
+}  // namespace corvane
