@@ -4,6 +4,8 @@
 
 #include <deque>
 #include <memory>
+#include <set>
+#include <vector>
 #include <string>
 
 #include "practice_game_line.h"
@@ -95,6 +97,25 @@ TEST_F(LaunchMenuScenario, CollectedUnknownSectorsAreTheGamesUnexploredOnes) {
     flagged += unknown;
   }
   EXPECT_GT(flagged, 0);
+  EXPECT_TRUE(game->AtCommandPrompt());
+}
+
+TEST_F(LaunchMenuScenario, LongestDistancesCountTheUnexploredSectorsOfEachCourse) {
+  TypeWhenAsked({{kMenu, "d"}, {"Press ENTER", "\r"}, {kMenu, "x"}});
+  LaunchMenu(tt.t);
+  const LongestShotList& shots = tt.t.sectors.LongestShots;
+  ASSERT_EQ(shots.count, 25);
+  // Each distance is the course's length, the start counted: the fewest
+  // warps from sector 1 plus one.
+  std::set<int> distances;
+  for (int i = 1; i <= shots.count; ++i) {
+    const LongestShot& shot = shots.entries[static_cast<std::size_t>(i)];
+    const std::vector<int> course = universe.ShortestPath(1, shot.sector);
+    EXPECT_EQ(shot.distance, static_cast<int>(course.size())) << "sector " << shot.sector;
+    distances.insert(shot.distance);
+  }
+  EXPECT_GT(distances.size(), 1u) << "the shots are told apart";
+  EXPECT_GE(shots.entries[1].distance, shots.entries[25].distance);
   EXPECT_TRUE(game->AtCommandPrompt());
 }
 
