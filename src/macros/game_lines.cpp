@@ -89,6 +89,8 @@ constexpr std::array kPatterns = {
     Pattern{GameLineKind::ProbeDestroyed, "Probe Destroyed!"},
     Pattern{GameLineKind::DisruptorCount, "You have <count> Mine @ left."},
     Pattern{GameLineKind::DisruptorCount, "You have <count> Mine @ aboard."},
+    Pattern{GameLineKind::TransmissionHeading, "Incoming transmission from * on channel #:"},
+    Pattern{GameLineKind::TransmissionHeading, "Incoming transmission from * on Federation comm-link:"},
 };
 
 constexpr std::array<std::string_view, 4> kProductNames = {"", "Fuel Ore", "Organics", "Equipment"};
@@ -324,6 +326,7 @@ std::string_view KindName(GameLineKind kind) {
     case GameLineKind::PlanetsLine: return "planets line";
     case GameLineKind::ProbeDestroyed: return "probe destroyed";
     case GameLineKind::DisruptorCount: return "disruptor count";
+    case GameLineKind::TransmissionHeading: return "transmission heading";
   }
   return "none";
 }

@@ -68,6 +68,10 @@ enum class GameLineKind {
   PlanetsLine,     // Planets : (M) Verdant Reach
   ProbeDestroyed,  // Probe Destroyed!
   DisruptorCount,  // You have 1 Mine Disruptor left.  You have no Mine Disruptors aboard.
+
+  // Another player's transmission: its message follows on a line of its
+  // own, which may read like anything, the game's own lines included.
+  TransmissionHeading,  // Incoming transmission from Dex Harrow on channel 3:
 };
 
 // Which way goods go in a quantity prompt or a price line, seen from the

@@ -15,10 +15,13 @@ bool MacroWait::Next(const std::string& terminators) {
     game = GameLine{};
     return false;
   }
-  if (screen.overlong)
+  // The line after a transmission's heading is another player's message,
+  // whatever it reads like.
+  if (screen.overlong || screen.number == foreignLine)
     game = GameLine{};
   else
     game = ClassifyGameLine(screen.text, screen.end == LineEnd::LineFeed);
+  if (game.kind == GameLineKind::TransmissionHeading) foreignLine = screen.number + 1;
   return true;
 }
 

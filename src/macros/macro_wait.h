@@ -4,6 +4,7 @@
 // to, its running flag, and the only ways a macro sends keys and pauses,
 // so that Alt-Q is honoured before every key it sends.
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -62,6 +63,7 @@ struct MacroWait {
   WordList words;
   ScreenLine screen;
   GameLine game;  // the screen line of the last hand-over, classified
+  std::uint64_t foreignLine = 0;  // the screen line of another player's message
   bool running = true;
 };
 

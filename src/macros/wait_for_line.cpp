@@ -61,6 +61,7 @@ void FollowScreen(ScreenLine& screen, std::uint8_t c) {
     screen.text.clear();
     screen.overlong = false;
     screen.fresh = false;
+    ++screen.number;
   }
   if (screen.text.size() < kScreenLineMax)
     screen.text.push_back(static_cast<char>(c));

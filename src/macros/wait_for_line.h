@@ -3,6 +3,7 @@
 // tune the macros play when the game refuses or catches the player.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,7 @@ struct ScreenLine {
   bool overlong = false;  // more came than kScreenLineMax characters
   bool fresh = true;      // the next printable character starts a new line
   LineEnd end = LineEnd::LineFeed;  // how the last hand-over ended
+  std::uint64_t number = 0;  // counts the lines begun
 };
 constexpr std::size_t kScreenLineMax = 1024;
 

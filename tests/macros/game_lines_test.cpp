@@ -70,6 +70,7 @@ TEST(GameLines, TheGamesOwnLinesAreKnownWithWhatTheMacrosRead) {
       {"Launch into which adjacent sector (0 to quit)", K::DisruptorTargetPrompt},
       {"You have no Mine Disruptors left.", K::DisruptorCount, 0},
       {"You have 2 Mine Disruptors aboard.", K::DisruptorCount, 2},
+      {"Incoming transmission from Sable Ortiz on channel 4:", K::TransmissionHeading, 4},
   };
   for (const Case& c : cases) {
     const GameLine g = ClassifyGameLine(c.line, true);
@@ -83,7 +84,6 @@ TEST(GameLines, TheGamesOwnLinesAreKnownWithWhatTheMacrosRead) {
 TEST(GameLines, OtherPlayersAndTheFederationAreNeverTakenForTheGame) {
   const std::vector<std::string> foreign = {
       "Kaela Voss: I paid 1,200 credits.",
-      "Incoming transmission from Kaela Voss on channel 1:",
       "I paid 1,200 credits.",
       "FedComm: We'll sell them for 1,200 credits.",
       "Federation: Our final offer is 1,543 credits.",
@@ -99,6 +99,14 @@ TEST(GameLines, OtherPlayersAndTheFederationAreNeverTakenForTheGame) {
       "R Kaela Voss 274 > 391",
       "Kaela Voss: 1 > 2 > 3",
       "You have 5 messages waiting.",
+      "Sub-space radio (3) Dex Harrow: We're not interested.",
+      "Sub-space radio (7) Finch: 12 > 300 > 41 is the quickest run.",
+      "Dex Harrow hails you: Your offer [1,200] ? Mine was lower.",
+      "Federation comm-link: Sector 12 > 34 is closed to traffic.",
+      "Mara Quillon warps out of the sector.",
+      "Probe Destroyed! in 12, keep out.",
+      "> 12 is clear of mines now",
+      "12 > 300 > 41 is the quickest run.",
   };
   for (const std::string& line : foreign) {
     EXPECT_EQ(KindName(ClassifyGameLine(line, true).kind), KindName(K::None)) << line;

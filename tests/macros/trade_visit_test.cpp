@@ -181,6 +181,17 @@ TEST_F(TradeVisitTest, OtherPlayersLinesEndingInCreditsAreNoCounterOffer) {
       "\x1b[1;33mIncoming transmission from Kaela Voss on channel 1:\r\n\x1b[0;32mI paid 1,200 credits.\r\n",
       "\x1b[1;34mFedComm: We'll sell them for 1,200 credits.\r\n",
       "\x1b[1;32mOrin Hale warps into the sector. He paid 99 credits.\r\n",
+      // The forms of the practice game's live mode; a transmission's
+      // message stands on a line of its own and may read like the game.
+      "\x1b[0;32mSub-space radio (\x1b[1;33m3\x1b[0;32m) \x1b[1;36mDex Harrow\x1b[0;32m: \x1b[0;36mWe're not "
+      "interested.\r\n",
+      "\x1b[1;36mFinch\x1b[0;32m hails you: \x1b[1;33mYour offer [1,200] ? Mine was lower.\r\n",
+      "\x1b[0;35mIncoming transmission from \x1b[1;36mSable Ortiz\x1b[0;35m on channel \x1b[1;33m4\x1b[0;35m:\r\n"
+      "\x1b[0;36mWe'll sell them for 1,200 credits.\r\n",
+      "\x1b[0;35mIncoming transmission from \x1b[1;36mFinch\x1b[0;35m on channel \x1b[1;33m1\x1b[0;35m:\r\n"
+      "\x1b[0;36mYour offer [1,200] ? Mine was lower.\r\n",
+      "\x1b[0;35mIncoming transmission from \x1b[1;36mFinch\x1b[0;35m on channel \x1b[1;33m1\x1b[0;35m:\r\n"
+      "\x1b[0;36mWe're not interested.\r\n",
   };
   for (const std::string& line : foreign) {
     TestTerminal local;

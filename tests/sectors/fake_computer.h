@@ -37,6 +37,7 @@ class FakeComputer {
   // before its sector number messageAt (0-based); after the arrow that
   // leads there, or before it.
   std::string messageInPath;
+  std::string messageInReport;  // after the first line of the warp report
   std::size_t messagePlot = 0;
   std::size_t messageAt = 0;
   bool messageAfterArrow = true;
@@ -91,6 +92,7 @@ class FakeComputer {
             report += Pad(s, 4);
             for (int w : graph_[s]) report += Pad(w, 5);
             report += "\r\n";
+            if (s == cimSectors.front()) report += messageInReport;
           }
           return Go(Mode::Cim, report + "\r\n: ");
         }

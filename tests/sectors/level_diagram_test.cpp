@@ -139,6 +139,18 @@ TEST_F(LevelDiagramTest, ALineThatIsNotPartOfAPathBreaksItsChain) {
   }
 }
 
+TEST_F(LevelDiagramTest, AnotherPlayersNumbersInTheWarpReportAreNotWarps) {
+  // A transmission's message on a line of its own: four numbers, like a
+  // sector and its warps.
+  game.cimSectors = {1, 2, 3};
+  game.messageInReport = "Incoming transmission from Finch on channel 2:\r\n  4    8    7    6\r\n";
+  tt.console.Type("1\rn\r\rTALK\r");
+  LevelDiagram(tt.t);
+  EXPECT_EQ(dir.Read("TALK.AST").find("\r\n   4    8"), std::string::npos) << dir.Read("TALK.AST");
+  EXPECT_EQ(dir.Read("TALK.DIS"),
+            "   1   -1\r\n   2    1\r\n   3    1\r\n   4    2\r\n   5    2\r\n   6    3\r\n   7    3\r\n   8    4\r\n");
+}
+
 TEST_F(LevelDiagramTest, APlotTheComputerCannotAnswerMarksTheSectorUnreachableAndGoesOn) {
   // Sector 9 has no warp in or out: the computer finds no route to it.
   tt.t.sectors.UniverseSize = 9;
