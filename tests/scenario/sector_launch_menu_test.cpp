@@ -119,5 +119,16 @@ TEST_F(LaunchMenuScenario, LongestDistancesCountTheUnexploredSectorsOfEachCourse
   EXPECT_TRUE(game->AtCommandPrompt());
 }
 
+TEST_F(LaunchMenuScenario, NoDisruptorAboardEndsTheLaunchesAtOnce) {
+  wire.reset();
+  game = std::make_unique<twsim::GameSession>(universe, twsim::ShipOptions{.disruptors = 0});
+  game->Start();
+  wire = std::make_unique<PracticeGameLine>(tt.line, tt.clock, *game);
+  TypeWhenAsked({{kMenu, "e"}, {kTarget, std::to_string(neighbour) + "\r"}, {kNumber, "2\r"}, {kMenu, "x"}});
+  LaunchMenu(tt.t);
+  EXPECT_EQ(wire->sent, "CWQ") << "no \"Y\" to a question never asked";
+  EXPECT_TRUE(game->AtCommandPrompt());
+}
+
 }  // namespace
 }  // namespace corvane::testing

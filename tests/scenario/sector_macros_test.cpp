@@ -145,5 +145,32 @@ TEST_F(SectorScenario, NoTargetSendsNothing) {
   EXPECT_EQ(tt.t.screen.depth, 0);
 }
 
+TEST_F(SectorScenario, NoProbeLeftEndsTheLaunchWithTheGamesReason) {
+  wire.reset();
+  game = std::make_unique<twsim::GameSession>(universe, twsim::ShipOptions{.probes = 0});
+  game->Start();
+  wire = std::make_unique<PracticeGameLine>(tt.line, tt.clock, *game);
+  std::string box;
+  wire->whileWaiting = [&] {
+    if (tt.Row(12).find("The game says") != std::string::npos) box = tt.Row(12);
+  };
+  tt.console.Type("5\r6\r\r");
+  ProbeLaunch(tt.t);
+  EXPECT_EQ(wire->sent, "E") << "no second launch";
+  EXPECT_NE(box.find("\"You do not have any Ether Probes.\""), std::string::npos) << box;
+  int tones = 0;
+  for (const ToneRecord& r : tt.speaker.tones) tones += r.hz != 0;
+  EXPECT_EQ(tones, 9);
+  EXPECT_EQ(tt.t.screen.depth, 0);
+}
+
+TEST_F(SectorScenario, EscWhileTypingTargetsLaunchesNothing) {
+  tt.console.Type("5\r6\r\x1b");
+  ProbeLaunch(tt.t);
+  EXPECT_EQ(wire->sent, "");
+  EXPECT_EQ(game->ship().probes, 10);
+  EXPECT_EQ(tt.t.screen.depth, 0);
+}
+
 }  // namespace
 }  // namespace corvane::testing
