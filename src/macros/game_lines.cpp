@@ -97,18 +97,6 @@ constexpr std::array<std::string_view, 4> kProductNames = {"", "Fuel Ore", "Orga
 
 using Words = std::vector<std::string_view>;
 
-Words SplitBlanks(std::string_view text) {
-  Words out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    std::size_t j = i;
-    while (j < text.size() && text[j] != ' ' && text[j] != '\t') ++j;
-    if (j > i) out.push_back(text.substr(i, j - i));
-    i = j;
-  }
-  return out;
-}
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -198,7 +186,7 @@ bool Match(const Words& pattern, std::size_t p, const Words& line, std::size_t w
   }
   if (token == "<product>") {
     for (int product = 1; product < static_cast<int>(kProductNames.size()); ++product) {
-      const Words name = SplitBlanks(kProductNames[static_cast<std::size_t>(product)]);
+      const Words name = LineWords(kProductNames[static_cast<std::size_t>(product)]);
       if (w + name.size() > line.size()) continue;
       bool same = true;
       for (std::size_t i = 0; i < name.size() && same; ++i) same = SameText(name[i], line[w + i]);
@@ -252,6 +240,19 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
+std::vector<std::string_view> LineWords(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < text.size() && text[j] != ' ' && text[j] != '\t') ++j;
+    if (j > i) out.push_back(text.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
 int PathSector(std::string_view word) {
   if (word.size() >= 3 && word.front() == '(' && word.back() == ')') word = word.substr(1, word.size() - 2);
   if (!AllDigits(word) || word.size() > 5) return 0;
@@ -269,11 +270,11 @@ GameLine ClassifyGameLine(std::string_view line, bool lineEnded) {
   if (line.size() > kGameLineLimit) return g;
   g.text = std::string(Trim(line));
   SplitWords(" \t", g.text, g.words);
-  const Words words = SplitBlanks(g.text);
+  const Words words = LineWords(g.text);
   if (words.empty()) return g;
   for (const Pattern& pattern : kPatterns) {
     Captures c;
-    if (!Match(SplitBlanks(pattern.words), 0, words, 0, c)) continue;
+    if (!Match(LineWords(pattern.words), 0, words, 0, c)) continue;
     g.kind = pattern.kind;
     g.way = c.way;
     g.product = c.product;

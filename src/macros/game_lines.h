@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/words.h"
 
@@ -101,6 +102,10 @@ std::string_view KindName(GameLineKind kind);
 // A line of a plotted path: sectors and arrows, or a lone sector (a path
 // of one, or its last sector after an arrow that ended the line before).
 bool IsPathPart(const GameLine& line);
+
+// The words of a line split at blanks and tabs, every one of them (a
+// WordList keeps 20).
+std::vector<std::string_view> LineWords(std::string_view line);
 
 // A sector as a plotted path shows it: "274" or, not yet explored,
 // "(274)". 0 for anything else.

@@ -61,6 +61,12 @@ void MacroWait::Refused(std::string_view reason) {
   ShowRefusalBox(t, reason);
 }
 
+bool MacroWait::StopIfRefused() {
+  if (!Is(GameLineKind::Refusal)) return false;
+  Refused(game.text);
+  return true;
+}
+
 std::string_view MacroWait::Word(int i) const {
   if (i < 1 || i > words.count) return {};
   return words[i];

@@ -45,6 +45,8 @@ struct MacroWait {
   // The game refused or caught the player: the macro stops, with the
   // game's reason in a box and the attention tune.
   void Refused(std::string_view reason);
+  // When the line handed over is a refusal: Refused with its text, true.
+  bool StopIfRefused();
 
   // Words counted from the start, 1-based; "" beyond the line's words.
   std::string_view Word(int i) const;

@@ -18,17 +18,10 @@ const std::string kQuestion = "?";
 
 using K = GameLineKind;
 
-// Stops the macro when the line handed over is the game's refusal.
-bool RefusedHere(MacroWait& w) {
-  if (!w.Is(K::Refusal)) return false;
-  w.Refused(w.game.text);
-  return true;
-}
-
 // Waits for a prompt of the kind, stopping on a refusal; false when the
 // macro stopped.
 bool WaitForPrompt(MacroWait& w, GameLineKind kind, const std::string& terminators) {
-  return w.WaitFor({kind, K::Refusal}, terminators) && !RefusedHere(w);
+  return w.WaitFor({kind, K::Refusal}, terminators) && !w.StopIfRefused();
 }
 
 // Sends keys after the game's customary pause, unless the macro stopped.
@@ -61,7 +54,7 @@ void SellEquipment(MacroWait& w, FivePointMemory& memory, std::int32_t holds, in
   bool closed = false;
   while (!closed && w.running) {
     if (h.counterPrice < 1 && !w.WaitFor({K::PriceLine, K::FinalOffer, K::Refusal}, kQuestion)) return;
-    if (RefusedHere(w)) return;
+    if (w.StopIfRefused()) return;
     h.portPrice = w.game.number;
     if (ComputeFivePointOffer(memory, h, holds) == FivePointStep::FirstOffer)
       ShowFivePointOffer(w.t, h.deltaHolds, h.offer);
@@ -70,7 +63,7 @@ void SellEquipment(MacroWait& w, FivePointMemory& memory, std::int32_t holds, in
                     K::Refusal},
                    kQuestion))
       return;
-    if (RefusedHere(w)) return;
+    if (w.StopIfRefused()) return;
     if (w.Is(K::PriceLine) || w.Is(K::FinalOffer)) {
       OnFivePointCounter(h);
       continue;

@@ -26,13 +26,6 @@ char Letter(const PortType& type, int product) {
   return type[static_cast<std::size_t>(product - 1)];
 }
 
-// Stops the macro when the line handed over is the game's refusal.
-bool RefusedHere(MacroWait& w) {
-  if (!w.Is(K::Refusal)) return false;
-  w.Refused(w.game.text);
-  return true;
-}
-
 // Step 3 of a haggle: the offer for the port's price, taking the offer
 // prompt's suggested amount as the price when it is more than twice the
 // price read. False when the macro stopped meanwhile.
@@ -42,7 +35,7 @@ bool PrepareOffer(MacroWait& w, HaggleState& h, const HaggleTerms& terms) {
   for (;;) {
     ComputeOffer(h, terms, finalPrice);
     if (suggested >= 1) return true;
-    if (!w.WaitFor({K::OfferPrompt, K::Refusal}, kQuestion) || RefusedHere(w)) return false;
+    if (!w.WaitFor({K::OfferPrompt, K::Refusal}, kQuestion) || w.StopIfRefused()) return false;
     suggested = w.game.number;
     if (!SuggestionReplacesPrice(h.portPrice, suggested)) return true;
     h.portPrice = suggested;
@@ -64,7 +57,7 @@ Outcome Haggle(MacroWait& w, HaggleState& h, const HaggleTerms& terms) {
                     K::Refusal},
                    kQuestion))
       return Outcome::Stopped;
-    if (RefusedHere(w)) return Outcome::Stopped;
+    if (w.StopIfRefused()) return Outcome::Stopped;
     if (w.Is(K::PriceLine) || w.Is(K::FinalOffer)) {
       OnCounterOffer(h, terms, w.game.number, settings.deltaOffer);
       continue;
@@ -93,7 +86,7 @@ void BuyHaggle(MacroWait& w, const PortType& type, PortTerms& terms, const HoldP
   HaggleTerms haggleTerms = TermsFor(terms, HaggleSide::Buy, p);
   ShowTerms(w.t, HaggleSide::Buy, p, haggleTerms.ratio, haggleTerms.factor);
 
-  if (!w.WaitFor({K::PriceLine, K::FinalOffer, K::Refusal}, kQuestion) || RefusedHere(w)) return;
+  if (!w.WaitFor({K::PriceLine, K::FinalOffer, K::Refusal}, kQuestion) || w.StopIfRefused()) return;
   HaggleState h{.side = HaggleSide::Buy};
   if (Haggle(w, h, haggleTerms) == Outcome::Closed) ++promptsDone;
 }
@@ -110,7 +103,7 @@ void SellHaggle(MacroWait& w, const PortType& type, PortTerms& terms, int& promp
   HaggleTerms haggleTerms = TermsFor(terms, HaggleSide::Sell, p);
   ShowTerms(w.t, HaggleSide::Sell, p, haggleTerms.ratio, haggleTerms.factor);
 
-  if (!w.WaitFor({K::PriceLine, K::FinalOffer, K::Refusal}, kQuestion) || RefusedHere(w)) return;
+  if (!w.WaitFor({K::PriceLine, K::FinalOffer, K::Refusal}, kQuestion) || w.StopIfRefused()) return;
   HaggleState h{.side = HaggleSide::Sell};
   if (Haggle(w, h, haggleTerms) == Outcome::Closed) {
     soldHere = true;
@@ -126,12 +119,12 @@ bool NameNeedsEnter(std::string_view name) {
 
 bool OpenPortTrading(MacroWait& w) {
   if (!w.Pause(kBeforePortMs) || !w.Send("P")) return false;
-  if (!w.WaitFor({K::PortMenuPrompt, K::Refusal}, kQuestion) || RefusedHere(w)) return false;
+  if (!w.WaitFor({K::PortMenuPrompt, K::Refusal}, kQuestion) || w.StopIfRefused()) return false;
   return w.Pause(kBeforeTradeMs) && w.Send("T");
 }
 
 bool NextProductPrompt(MacroWait& w) {
-  return w.WaitFor({K::QuantityPrompt, K::Refusal, K::CommandPrompt}, kQuestion) && !RefusedHere(w) &&
+  return w.WaitFor({K::QuantityPrompt, K::Refusal, K::CommandPrompt}, kQuestion) && !w.StopIfRefused() &&
          w.Is(K::QuantityPrompt);
 }
 
@@ -158,7 +151,7 @@ void VisitPort(MacroWait& w, const PortType& type, int sellsHere, PortTerms& ter
 void MoveToPort(MacroWait& w, std::string_view name) {
   ShowTradeTitle(w.t);
   while (w.running && !w.Is(K::CommandPrompt)) {
-    if (!w.WaitFor({K::QuantityPrompt, K::CommandPrompt, K::Refusal}, kQuestion) || RefusedHere(w)) return;
+    if (!w.WaitFor({K::QuantityPrompt, K::CommandPrompt, K::Refusal}, kQuestion) || w.StopIfRefused()) return;
     // The port still offers goods.
     if (w.Is(K::QuantityPrompt) && w.game.way == TradeWay::Buy && !w.Send("0\r")) return;
   }

@@ -59,14 +59,7 @@ void ShowShots(Terminal& t, int unreachable) {
 
 int CourseSectors(std::string_view line) {
   int sectors = 0;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    std::size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
-    if (j > i && PathSector(line.substr(i, j - i)) > 0) ++sectors;
-    i = j;
-  }
+  for (std::string_view word : LineWords(line)) sectors += PathSector(word) > 0;
   return sectors;
 }
 

@@ -84,10 +84,7 @@ void Launch(Terminal& t, const Order& order) {
     if (!w.Send(order.target)) break;
     while (w.Next("?")) {
       if (w.Is(K::DisruptorCount) && w.game.number == 0) done = true;
-      if (w.Is(K::Refusal)) {
-        w.Refused(w.game.text);  // not next door, say
-        break;
-      }
+      if (w.StopIfRefused()) break;  // not next door, say
       if (w.Is(K::ComputerPrompt)) break;
     }
   }

@@ -78,10 +78,7 @@ void Launch(Terminal& t, const ProbeTargets& targets, ProbeFindings& found) {
     if (!w.running) break;
     found.current = 1;
     if (!w.Send("E") || !w.WaitFor({K::ProbeTargetPrompt, K::Refusal}, ":")) break;
-    if (w.Is(K::Refusal)) {
-      w.Refused(w.game.text);  // no probes left
-      break;
-    }
+    if (w.StopIfRefused()) break;  // no probes left
     if (!w.Pause(kTargetPauseMs) || !w.Send(target)) break;
     while (w.Next("?")) {
       if (w.screen.end == LineEnd::LineFeed) found.Take(w.game);

@@ -63,14 +63,7 @@ std::vector<int> PathReader::TakeLine(std::string_view line, int universeSize, W
   std::vector<int> hopsFrom;
   bool arrow = arrowPending;
   bool first = true;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    std::size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
-    const std::string_view word = line.substr(i, j - i);
-    i = j;
-    if (word.empty()) continue;
+  for (std::string_view word : LineWords(line)) {
     if (word == ">") {
       arrow = true;
       first = false;
