@@ -219,6 +219,56 @@ TEST_F(TradeVisitTest, OtherPlayersLinesEndingInCreditsAreNoCounterOffer) {
   }
 }
 
+TEST_F(TradeVisitTest, AForeignLineAfterAnyLineOfTheRecordedVisitsChangesNoKey) {
+  // Each recorded visit, with someone else's line put after one of its
+  // lines, every line in turn: the keys stay the recorded ones.
+  const std::vector<std::string> foreign = {
+      "\x1b[0;32mSub-space radio (3) Dex Harrow: \x1b[0;36mWe'll sell them for 1,200 credits.\r\n",
+      "\x1b[0;35mIncoming transmission from Finch on channel 1:\r\n\x1b[0;36mWe're not interested.\r\n",
+      "\x1b[1;36mMara Quillon\x1b[0;32m hails you: \x1b[1;33mYour offer [1,200] ? Mine was lower.\r\n",
+      "\x1b[1;34mFederation comm-link: \x1b[0;32mSector 12 > 34 is closed to traffic.\r\n",
+  };
+  struct Visit {
+    std::string transcript;
+    PortType type;
+    std::size_t keys;  // the visit's keys (the move after it is left out)
+    std::string sent;  // "" : the recorded keys
+  };
+  const Visit visits[] = {{"port-buy-haggle", "SBX", 6, ""},
+                          {"port-sell-haggle", "BSX", 7, ""},
+                          {"port-refusals", "SBX", 3, "PT60\r"}};
+  int runs = 0;
+  for (const Visit& v : visits) {
+    const Transcript script = LoadTranscript(v.transcript);
+    for (std::size_t segment = 0; segment < v.keys; ++segment) {
+      const std::string& text = script.segments[segment];
+      for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
+        TestTerminal local;
+        local.OpenLine();
+        local.clock.limitMs = 10 * 60'000;
+        SelectWindow(local.t.screen, TerminalWindow);
+        local.console.whenEmpty = [&local, pressed = false](FakeConsole& c) mutable {
+          if (!pressed && local.clock.nowMs > 120'000) {  // ends a macro gone astray
+            pressed = true;
+            c.Extended(scan::AltQ);
+          }
+        };
+        Transcript live = script;
+        live.segments[segment].insert(at + 2, foreign[static_cast<std::size_t>(runs) % foreign.size()]);
+        ++runs;
+        std::vector<std::string> keys(live.keys.begin(), live.keys.begin() + static_cast<long>(v.keys));
+        ScriptedGame game(local.line, live.segments, keys);
+        MacroWait lw(local.t);
+        PortTerms localTerms = StartingTerms(TradeSettings{});
+        VisitPort(lw, v.type, 1, localTerms, HoldPlan{0, 60, 60, 0}, 2);
+        const std::string expected = v.sent.empty() ? game.Keys() : v.sent;
+        EXPECT_EQ(game.sent, expected) << v.transcript << " segment " << segment << " at " << at;
+      }
+    }
+  }
+  EXPECT_GT(runs, 60);
+}
+
 TEST_F(TradeVisitTest, AltQDuringAPauseStopsTheMacroBeforeItsNextKey) {
   Transcript script = LoadTranscript("port-buy-haggle");
   ScriptedGame game(tt.line, script.segments, script.keys);
