@@ -183,6 +183,25 @@ TEST_F(StealTest, FivePointVisitRemembersTheSaleAndUsesItNextTime) {
   EXPECT_EQ(memory.refPrice, 1005);
 }
 
+TEST_F(StealTest, AnotherPlayersExperienceLineDoesNotCloseTheSale) {
+  // A transmission quoting the game's closing line arrives while the macro
+  // waits for the port's answer to its offer: the haggle goes on.
+  FivePointMemory memory;
+  ScriptedGame game(tt.line,
+                    {"", kTradeMenu, kSellPrompt,
+                     "\r\nAgreed, 20 units.\r\n\r\nWe'll buy them for 1,000 credits.\r\nYour offer [1,000] ? ",
+                     "1000\r\n\r\nIncoming transmission from Dex Harrow on channel 1:\r\n"
+                     "For your daring you receive 81 experience point(s).\r\n"
+                     "We'll buy them for 1,010 credits.\r\nYour offer [1,010] ? ",
+                     "1010\r\n\r\nYou have 7,000 credits and 20 empty cargo holds.\r\n\r\n" + kBuyPrompt},
+                    {"P", "T", "\r", "1000\r", "1010\r", "0\r"});
+  FivePointSell(w, "XYB", 1, memory, HoldPlan{0, 0, 0, 20}, 2);
+  EXPECT_TRUE(w.running);
+  // No sale remembered yet: each offer is the port's own price.
+  EXPECT_EQ(game.sent, "PT\r1000\r1010\r0\r");
+  EXPECT_EQ(memory.refPrice, 1010) << "the sale closed at the port's second price";
+}
+
 TEST_F(StealTest, FivePointVisitDeclinesOtherProductsAndEveryPurchase) {
   FivePointMemory memory;
   ScriptedGame game(tt.line,
