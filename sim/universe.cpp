@@ -168,9 +168,13 @@ void Universe::PlacePorts(Rng& rng) {
     if (n == 0) return base;
     return base + std::string(kNumerals[n % std::size(kNumerals)]);
   };
+  // One draw per statement: the order of draws inside one expression is
+  // up to the compiler, and the universe must not depend on it. (The
+  // constellation is drawn first, which keeps the names the universes had.)
   auto randomName = [&rng]() {
-    return std::string(kStarNames[rng.Below(std::size(kStarNames))]) + " " +
-           std::string(kConstellations[rng.Below(std::size(kConstellations))]);
+    const std::string_view constellation = kConstellations[rng.Below(std::size(kConstellations))];
+    const std::string_view star = kStarNames[rng.Below(std::size(kStarNames))];
+    return std::string(star) + " " + std::string(constellation);
   };
 
   int weightSum = 0;
@@ -224,7 +228,9 @@ void Universe::PlaceHazards(Rng& rng) {
     if (rng.Chance(50)) {
       int count = rng.Chance(200) ? 2 : 1;
       for (int i = 0; i < count; ++i) {
-        sector.planets.push_back({kPlanetKinds[rng.Below(7)], std::string(kPlanetNames[rng.Below(std::size(kPlanetNames))])});
+        const char kind = kPlanetKinds[rng.Below(7)];
+        const std::string_view name = kPlanetNames[rng.Below(std::size(kPlanetNames))];
+        sector.planets.push_back({kind, std::string(name)});
       }
     }
     bool special = sector.port && sector.port->portClass == 0;

@@ -9,7 +9,9 @@
 namespace twsim {
 namespace {
 
-std::uint64_t Fingerprint(const Universe& u) {
+// `details` also takes in what the older fingerprint left out: planet
+// kinds, the owners of fighters and mines, the ports' vaults.
+std::uint64_t Fingerprint(const Universe& u, bool details = false) {
   std::uint64_t h = 1469598103934665603ull;
   auto mix = [&h](long long v) {
     for (int i = 0; i < 8; ++i) {
@@ -39,6 +41,12 @@ std::uint64_t Fingerprint(const Universe& u) {
     for (const Planet& p : sector.planets) mixText(p.name);
     mix(sector.fighters);
     mix(sector.mines);
+    if (!details) continue;
+    if (sector.port) mix(sector.port->vault);
+    for (const Planet& p : sector.planets) mix(p.kind);
+    mixText(sector.fighterOwner);
+    mixText(sector.mineOwner);
+    mix(sector.fedSpace);
   }
   return h;
 }
@@ -79,6 +87,26 @@ TEST(Universe, SameSeedGivesTheSameUniverse) {
 // same on every platform and library version.
 TEST(Universe, SeedOneIsTheKnownUniverse) {
   EXPECT_EQ(Fingerprint(Universe({1, 1000})), 7920744091188285238ull);
+}
+
+// Golden values that every compiler's build must reproduce: the random
+// draws happen in one fixed order, never inside one expression whose
+// evaluation order the compiler chooses.
+TEST(Universe, KnownUniversesOnEveryCompiler) {
+  struct Case {
+    std::uint32_t seed;
+    int sectors;
+    std::uint64_t fingerprint;
+  };
+  const Case cases[] = {
+      {1, 1000, 1608691623586641080ull},
+      {1, kMinSectors, 10428431895638717952ull},
+      {42, 1000, 10472656909130980906ull},
+      {4000000000u, kMaxSectors, 11305999079434275575ull},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Fingerprint(Universe({c.seed, c.sectors}), true), c.fingerprint) << c.seed << " " << c.sectors;
+  }
 }
 
 TEST(Universe, SizeIsClampedToTheSupportedRange) {
