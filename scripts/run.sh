@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts Corvane. Without arguments it starts the practice game server on
 # a loopback port and connects to it over telnet; the server stops when
-# Corvane ends.
+# Corvane ends. The practice game is a live one (other players talk,
+# ports run short, output comes in pieces); CORVANE_PRACTICE_CALM=1 makes
+# it calm, CORVANE_PRACTICE_SEED picks its seed.
 set -euo pipefail
 build=${1:-build}
 shift || true
@@ -12,7 +14,9 @@ fi
 server="$build/twsim_server"
 if [ -x "$server" ]; then
   port=${CORVANE_PRACTICE_PORT:-2002}
-  "$server" --port "$port" >/dev/null 2>&1 &
+  args=(--port "$port" --seed "${CORVANE_PRACTICE_SEED:-1}")
+  if [ -n "${CORVANE_PRACTICE_CALM:-}" ]; then args+=(--calm); fi
+  "$server" "${args[@]}" >/dev/null 2>&1 &
   pid=$!
   trap 'kill $pid 2>/dev/null || true' EXIT
   sleep 0.3

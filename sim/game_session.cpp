@@ -13,10 +13,11 @@ bool SectorEntryComplete(int value, int universeSize) {
   return static_cast<long>(value) * 10 > universeSize;
 }
 
-GameSession::GameSession(Universe& universe, ShipOptions options)
+GameSession::GameSession(Universe& universe, ShipOptions options, LiveOptions live)
     : universe_(universe),
       rng_(0x5E55'1000'0000'0000ull ^ (static_cast<std::uint64_t>(universe.Seed()) << 20) ^
-           static_cast<std::uint64_t>(universe.RegisterPlayer())) {
+           static_cast<std::uint64_t>(universe.RegisterPlayer())),
+      live_(live, static_cast<std::uint64_t>(universe.Players()), universe.Size()) {
   ship_.name = options.name;
   ship_.sector = universe.Valid(options.sector) ? options.sector : 1;
   ship_.holds = options.holds;
@@ -31,7 +32,11 @@ GameSession::GameSession(Universe& universe, ShipOptions options)
   ship_.explored[static_cast<std::size_t>(ship_.sector)] = true;
 }
 
-std::string GameSession::Start() {
+std::string GameSession::Start() { return Joined(StartInPieces()); }
+
+std::string GameSession::Feed(std::string_view keys) { return Joined(FeedInPieces(keys)); }
+
+std::vector<OutputPiece> GameSession::StartInPieces() {
   out_ += kReset;
   out_ += kEol;
   out_ += kLightCyan;
@@ -53,15 +58,15 @@ std::string GameSession::Start() {
   out_ += ".";
   out_ += kEol;
   out_ += kEol;
-  out_ += SectorDisplay(universe_, ship_.sector, ship_.explored);
+  out_ += live_.Sprinkle(SectorDisplay(universe_, ship_.sector, ship_.explored), chance::kReportLine);
   out_ += kEol;
   ToCommandPrompt();
-  return std::exchange(out_, {});
+  return live_.Pieces(std::exchange(out_, {}));
 }
 
-std::string GameSession::Feed(std::string_view keys) {
+std::vector<OutputPiece> GameSession::FeedInPieces(std::string_view keys) {
   for (char c : keys) Key(static_cast<unsigned char>(c));
-  return std::exchange(out_, {});
+  return live_.Pieces(std::exchange(out_, {}));
 }
 
 std::optional<int> GameSession::HaggleBestPrice() const {
@@ -70,13 +75,69 @@ std::optional<int> GameSession::HaggleBestPrice() const {
 }
 
 void GameSession::ToCommandPrompt() {
-  mode_ = Mode::Command;
+  out_ += live_.Message(chance::kBeforePrompt);
   out_ += CommandPrompt(ship_.sector);
+  Await(Mode::Command);
 }
 
 void GameSession::ToComputerPrompt() {
-  mode_ = Mode::Computer;
+  out_ += live_.Message(chance::kBeforePrompt);
   out_ += ComputerPrompt(ship_.sector);
+  Await(Mode::Computer);
+}
+
+std::string_view GameSession::PromptKind(Mode mode) {
+  switch (mode) {
+    case Mode::Command: return "command";
+    case Mode::SectorNumber: return "sector number";
+    case Mode::QuitConfirm: return "quit";
+    case Mode::PortMenu: return "port menu";
+    case Mode::TradeQuantity: return "quantity";
+    case Mode::TradeOffer: return "offer";
+    case Mode::RobPause: return "rob pause";
+    case Mode::RobMenu: return "rob menu";
+    case Mode::StealProduct: return "steal product";
+    case Mode::StealQuantity: return "steal quantity";
+    case Mode::RobCredits: return "rob credits";
+    case Mode::BustPause: return "bust pause";
+    case Mode::ShopMenu: return "shop menu";
+    case Mode::ShopQuantity: return "shop quantity";
+    case Mode::Computer: return "computer";
+    case Mode::PlotStart: return "plot start";
+    case Mode::PlotDestination: return "plot destination";
+    case Mode::PlotClearAvoids: return "clear avoids";
+    case Mode::ListChoice: return "list choice";
+    case Mode::ListPause: return "list pause";
+    case Mode::Interrogation: return "interrogation";
+    case Mode::DisruptorConfirm: return "disruptor confirm";
+    case Mode::DisruptorTarget: return "disruptor target";
+    case Mode::AvoidSector: return "avoid sector";
+    case Mode::ProbeTarget: return "probe target";
+    case Mode::Finished: return "finished";
+  }
+  return "?";
+}
+
+void GameSession::Await(Mode mode) {
+  mode_ = mode;
+  if (askAgain_ && !record_.prompts.empty()) {
+    askAgain_ = false;
+    ++record_.prompts.back().asked;
+    return;
+  }
+  askAgain_ = false;
+  NewPrompt(PromptKind(mode));
+}
+
+void GameSession::NewPrompt(std::string_view kind) {
+  PromptRecord& prompt = record_.prompts.emplace_back();
+  prompt.kind = kind;
+  prompt.sector = ship_.sector;
+}
+
+void GameSession::Refuse(std::string_view message) {
+  out_ += Warning(message);
+  record_.refusals.emplace_back(message);
 }
 
 bool GameSession::TakesLine(Mode mode) {
@@ -102,6 +163,11 @@ bool GameSession::TakesLine(Mode mode) {
 void GameSession::Key(unsigned char c) {
   // Telnet clients end lines with CR LF or CR NUL; the CR alone is Enter.
   if (c == 0 || c == '\n') return;
+  // The key answers the prompt the game is waiting at.
+  if (record_.prompts.empty()) NewPrompt("none");
+  PromptRecord& prompt = record_.prompts.back();
+  if (prompt.keys.size() < PromptRecord::kMaxKeptKeys) prompt.keys += static_cast<char>(c);
+  ++prompt.keyCount;
   if (TakesLine(mode_)) {
     LineKey(c);
     return;
@@ -128,7 +194,7 @@ void GameSession::Key(unsigned char c) {
 }
 
 void GameSession::BeginLine(Mode mode, std::size_t maxLength, bool digitsOnly, std::string fallback) {
-  mode_ = mode;
+  Await(mode);
   line_ = LineEntry{{}, std::move(fallback), maxLength, digitsOnly};
 }
 
@@ -193,7 +259,7 @@ void GameSession::CommandKey(unsigned char c) {
       out_ += "D\r\n\r\n";
       out_ += Header("Re-Display");
       out_ += kEol;
-      out_ += SectorDisplay(universe_, ship_.sector, ship_.explored);
+      out_ += live_.Sprinkle(SectorDisplay(universe_, ship_.sector, ship_.explored), chance::kReportLine);
       out_ += kEol;
       ToCommandPrompt();
       return;
@@ -226,12 +292,12 @@ void GameSession::CommandKey(unsigned char c) {
     case 'Q':
       out_ += "Q\r\n\r\n";
       out_ += YesNoPrompt("Do you really want to leave the game (");
-      mode_ = Mode::QuitConfirm;
+      Await(Mode::QuitConfirm);
       return;
     default:
       out_ += key;
       out_ += "\r\n\r\n";
-      out_ += Warning("Invalid command.");
+      Refuse("Invalid command.");
       out_ += kEol;
       ToCommandPrompt();
       return;
@@ -265,7 +331,7 @@ void GameSession::SectorNumberKey(unsigned char c) {
 void GameSession::MoveTo(int target) {
   mode_ = Mode::Command;
   if (target == ship_.sector) {
-    out_ += Warning("You are already in that sector!");
+    Refuse("You are already in that sector!");
     out_ += kEol;
     ToCommandPrompt();
     return;
@@ -279,28 +345,28 @@ void GameSession::MoveTo(int target) {
     path = universe_.ShortestPath(ship_.sector, target, &ship_.avoided);
     if (path.empty()) path = universe_.ShortestPath(ship_.sector, target);
     if (path.empty()) {
-      out_ += Warning("No course to that sector could be plotted.");
+      Refuse("No course to that sector could be plotted.");
       out_ += kEol;
       ToCommandPrompt();
       return;
     }
     out_ += Header("Auto Pilot Engaged");
     out_ += kEol;
-    out_ += PathReport(path, ship_.explored, kTurnsPerWarp);
+    out_ += live_.Sprinkle(PathReport(path, ship_.explored, kTurnsPerWarp), chance::kReportLine, chance::kAfterArrow);
     out_ += kEol;
   }
   for (std::size_t i = 1; i < path.size(); ++i) {
     if (!Warp(path[i])) break;
   }
   out_ += kEol;
-  out_ += SectorDisplay(universe_, ship_.sector, ship_.explored);
+  out_ += live_.Sprinkle(SectorDisplay(universe_, ship_.sector, ship_.explored), chance::kReportLine);
   out_ += kEol;
   ToCommandPrompt();
 }
 
 bool GameSession::Warp(int to) {
   if (ship_.turns < kTurnsPerWarp) {
-    out_ += Warning("You don't have enough turns left.");
+    Refuse("You don't have enough turns left.");
     return false;
   }
   ship_.turns -= kTurnsPerWarp;
@@ -310,8 +376,9 @@ bool GameSession::Warp(int to) {
   out_ += kYellow;
   out_ += std::to_string(to);
   out_ += kEol;
+  out_ += live_.Message(chance::kWarp);
   if (universe_.At(to).fighters > 0) {
-    out_ += Warning("The fighters in sector " + std::to_string(to) + " open fire and drive you back!");
+    Refuse("The fighters in sector " + std::to_string(to) + " open fire and drive you back!");
     return false;
   }
   ship_.sector = to;

@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/game_record.h"
 #include "sim/haggle.h"
+#include "sim/live.h"
 #include "sim/rng.h"
 #include "sim/ship.h"
 #include "sim/universe.h"
@@ -29,12 +31,21 @@ inline constexpr unsigned char kInterrogationKey = '^';
 
 class GameSession {
  public:
-  explicit GameSession(Universe& universe, ShipOptions options = {});
+  // Calm unless `live` says otherwise (see sim/live.h).
+  explicit GameSession(Universe& universe, ShipOptions options = {}, LiveOptions live = {});
 
   // The greeting: the current sector and the command prompt.
   std::string Start();
   // Takes the player's keys and returns what the game prints in answer.
   std::string Feed(std::string_view keys);
+  // The same, as the pieces the game writes it in: calm, one piece; live,
+  // cut at random bytes with small delays between the pieces.
+  std::vector<OutputPiece> StartInPieces();
+  std::vector<OutputPiece> FeedInPieces(std::string_view keys);
+
+  bool Live() const { return live_.On(); }
+  // The game's own account of this player's keys, offers and deals.
+  const GameRecord& record() const { return record_; }
 
   // The player has left the game (Q, then Y).
   bool Finished() const { return mode_ == Mode::Finished; }
@@ -96,6 +107,14 @@ class GameSession {
 
   void Key(unsigned char c);
   static bool TakesLine(Mode mode);
+  static std::string_view PromptKind(Mode mode);
+  // The game now waits at a prompt of this mode (a new one, or the same
+  // one again when askAgain_ is set).
+  void Await(Mode mode);
+  void NewPrompt(std::string_view kind);
+  // A refusal in the game's words, on a line of its own.
+  void Refuse(std::string_view message);
+  long AffordablePrice(const Goods& goods, int units) const;
   void LineKey(unsigned char c);
   void BeginLine(Mode mode, std::size_t maxLength, bool digitsOnly, std::string fallback = {});
   void OnLine(const std::string& text);
@@ -117,6 +136,7 @@ class GameSession {
   void Dock();
   void PortMenuKey(unsigned char c);
   std::string CommerceReport();
+  std::string CommerceReportText(const Port& port) const;
   void NextTradeStep();
   void AskQuantity();
   int DefaultUnits() const;
@@ -157,6 +177,9 @@ class GameSession {
   Universe& universe_;
   Ship ship_;
   Rng rng_;
+  LiveEvents live_;
+  GameRecord record_;
+  bool askAgain_ = false;
   Mode mode_ = Mode::Command;
   std::string out_;
   LineEntry line_;

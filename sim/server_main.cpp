@@ -1,5 +1,5 @@
 // twsim_server: the practice game on a loopback telnet port.
-//   twsim_server --port N [--seed S] [--sectors N]
+//   twsim_server --port N [--seed S] [--sectors N] [--calm] [--record DIR]
 
 #include <signal.h>
 
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 #include "sim/telnet_server.h"
 #include "sim/universe.h"
@@ -30,10 +31,13 @@ bool ParseNumber(std::string_view text, long long low, long long high, long long
 int Usage(const char* message) {
   if (message != nullptr) std::fprintf(stderr, "twsim_server: %s\n", message);
   std::fprintf(stderr,
-               "usage: twsim_server --port N [--seed S] [--sectors N]\n"
-               "  --port N     TCP port on 127.0.0.1 (0 picks a free one)\n"
-               "  --seed S     universe seed, 0 to 4294967295 (default 1)\n"
-               "  --sectors N  universe size, %d to %d (default %d)\n",
+               "usage: twsim_server --port N [--seed S] [--sectors N] [--calm] [--record DIR]\n"
+               "  --port N      TCP port on 127.0.0.1 (0 picks a free one)\n"
+               "  --seed S      seed of the universe and of its live events, 0 to 4294967295 (default 1)\n"
+               "  --sectors N   universe size, %d to %d (default %d)\n"
+               "  --calm        no other players: no messages, refusals only of your own making,\n"
+               "                every sector reachable, output in one piece\n"
+               "  --record DIR  write each player's keys, offers and deals to DIR/player-N.txt\n",
                twsim::kMinSectors, twsim::kMaxSectors, twsim::kDefaultSectors);
   return 2;
 }
@@ -44,9 +48,15 @@ int main(int argc, char** argv) {
   long long port = -1;
   long long seed = 1;
   long long sectors = twsim::kDefaultSectors;
+  bool calm = false;
+  std::string recordDirectory;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return Usage(nullptr), 0;
+    if (arg == "--calm") {
+      calm = true;
+      continue;
+    }
     if (i + 1 >= argc) return Usage(("missing value after " + std::string(arg)).c_str());
     std::string_view value = argv[++i];
     bool ok = false;
@@ -56,6 +66,10 @@ int main(int argc, char** argv) {
       ok = ParseNumber(value, 0, 4294967295LL, seed);
     } else if (arg == "--sectors") {
       ok = ParseNumber(value, twsim::kMinSectors, twsim::kMaxSectors, sectors);
+    } else if (arg == "--record") {
+      struct stat info {};
+      ok = ::stat(std::string(value).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+      recordDirectory = value;
     } else {
       return Usage(("unknown option " + std::string(arg)).c_str());
     }
@@ -80,14 +94,15 @@ int main(int argc, char** argv) {
   sigaction(SIGTERM, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  twsim::Universe universe({static_cast<std::uint32_t>(seed), static_cast<int>(sectors)});
-  twsim::TelnetServer server(universe);
+  twsim::Universe universe({static_cast<std::uint32_t>(seed), static_cast<int>(sectors), !calm});
+  twsim::TelnetServer server(universe, {}, twsim::LiveOptions{!calm, static_cast<std::uint32_t>(seed)});
+  server.SetRecordDirectory(recordDirectory);
   if (std::string error = server.Listen(static_cast<int>(port)); !error.empty()) {
     std::fprintf(stderr, "twsim_server: %s\n", error.c_str());
     return 1;
   }
-  std::printf("twsim_server: listening on 127.0.0.1:%d (seed %lld, %d sectors)\n", server.Port(), seed,
-              universe.Size());
+  std::printf("twsim_server: listening on 127.0.0.1:%d (seed %lld, %d sectors), %s game\n", server.Port(), seed,
+              universe.Size(), calm ? "calm" : "live");
   std::fflush(stdout);
 
   while (!stopRequested) {

@@ -24,7 +24,7 @@ void GameSession::ComputerKey(unsigned char c) {
     out_ += kReset;
     out_ += kEol;
     out_ += ": ";
-    mode_ = Mode::Interrogation;
+    Await(Mode::Interrogation);
     return;
   }
   if (c == '\r') {
@@ -72,7 +72,7 @@ void GameSession::ComputerKey(unsigned char c) {
         return;
       }
       out_ += YesNoPrompt("Do you wish to launch one (");
-      mode_ = Mode::DisruptorConfirm;
+      Await(Mode::DisruptorConfirm);
       return;
     case 'V': {
       out_ += "V\r\n\r\n";
@@ -106,7 +106,7 @@ void GameSession::ComputerKey(unsigned char c) {
     default:
       out_ += key;
       out_ += "\r\n\r\n";
-      out_ += Warning("Invalid command.");
+      Refuse("Invalid command.");
       out_ += kEol;
       ToComputerPrompt();
       return;
@@ -118,7 +118,7 @@ void GameSession::ComputerKey(unsigned char c) {
 void GameSession::PlotStartLine(const std::string& typed) {
   const int start = static_cast<int>(DigitsValue(typed));
   if (!universe_.Valid(start)) {
-    out_ += Warning("That sector does not exist.");
+    Refuse("That sector does not exist.");
     out_ += kEol;
     ToComputerPrompt();
     return;
@@ -137,7 +137,7 @@ void GameSession::PlotDestinationLine(const std::string& typed) {
     return;
   }
   if (!universe_.Valid(destination)) {
-    out_ += Warning("That sector does not exist.");
+    Refuse("That sector does not exist.");
     out_ += kEol;
     ToComputerPrompt();
     return;
@@ -150,12 +150,12 @@ void GameSession::PlotDestinationLine(const std::string& typed) {
   }
   out_ += kEol;
   if (path.empty()) {
-    out_ += Warning("No route to that sector could be found.");
+    Refuse("No route to that sector could be found.");
     out_ += kEol;
     ToComputerPrompt();
     return;
   }
-  out_ += PathReport(path, ship_.explored, kTurnsPerWarp);
+  out_ += live_.Sprinkle(PathReport(path, ship_.explored, kTurnsPerWarp), chance::kReportLine, chance::kAfterArrow);
   out_ += kEol;
   if (throughAvoided) {
     out_ += Warning("This course passes through a sector on your Avoid list.");
@@ -190,7 +190,7 @@ void GameSession::AvoidLine(const std::string& typed) {
   if (sector == 0) {
     ClearAvoids();
   } else if (!universe_.Valid(sector)) {
-    out_ += Warning("That sector does not exist.");
+    Refuse("That sector does not exist.");
   } else {
     const bool flag = !ship_.IsAvoided(sector);
     ship_.avoided[static_cast<std::size_t>(sector)] = flag;
@@ -238,14 +238,16 @@ void GameSession::ListChoiceLine(const std::string& typed) {
 }
 
 void GameSession::ListMore() {
+  std::string page;
   for (std::size_t shown = 0; shown < kLinesPerPage && listNext_ < listLines_.size(); ++shown) {
-    out_ += kLightCyan;
-    out_ += listLines_[listNext_++];
-    out_ += kEol;
+    page += kLightCyan;
+    page += listLines_[listNext_++];
+    page += kEol;
   }
+  out_ += live_.Sprinkle(page, chance::kReportLine);
   if (listNext_ < listLines_.size()) {
     out_ += kPause;
-    mode_ = Mode::ListPause;
+    Await(Mode::ListPause);
     return;
   }
   listLines_.clear();
@@ -256,37 +258,32 @@ void GameSession::ListMore() {
 // ---------------------------------------------------------------- interrogation mode
 
 void GameSession::InterrogationKey(unsigned char c) {
+  std::string report = std::string(kEol);
   switch (std::toupper(c)) {
     case 'I':
-      out_ += kEol;
       for (int s = 1; s <= universe_.Size(); ++s) {
         if (!ship_.IsExplored(s)) continue;
-        out_ += Pad(s, 4);
-        for (int w : universe_.At(s).warps) out_ += Pad(w, 5);
-        out_ += kEol;
+        report += Pad(s, 4);
+        for (int w : universe_.At(s).warps) report += Pad(w, 5);
+        report += kEol;
       }
-      out_ += kEol;
-      out_ += ": ";
-      return;
+      break;
     case 'R':
-      out_ += kEol;
       for (int s = 1; s <= universe_.Size(); ++s) {
         auto& port = universe_.At(s).port;
         if (!ship_.IsExplored(s) || !port || !port->Trades()) continue;
         universe_.Refresh(*port);
-        out_ += Pad(s, 4);
+        report += Pad(s, 4);
         for (const Goods& g : port->goods) {
-          out_ += g.buys ? " -" : "  ";
-          out_ += Pad(g.amount, 5);
-          out_ += " ";
-          out_ += Pad(g.Percent(), 3);
-          out_ += "%";
+          report += g.buys ? " -" : "  ";
+          report += Pad(g.amount, 5);
+          report += " ";
+          report += Pad(g.Percent(), 3);
+          report += "%";
         }
-        out_ += kEol;
+        report += kEol;
       }
-      out_ += kEol;
-      out_ += ": ";
-      return;
+      break;
     case 'Q':
       out_ += "ENDINTERROG";
       out_ += kEol;
@@ -296,6 +293,10 @@ void GameSession::InterrogationKey(unsigned char c) {
     default:
       return;  // the rest of an entry code, or a stray key
   }
+  out_ += live_.Sprinkle(report, chance::kReportLine);
+  out_ += kEol;
+  out_ += ": ";
+  Await(Mode::Interrogation);
 }
 
 // ---------------------------------------------------------------- mine disruptors
@@ -324,7 +325,7 @@ void GameSession::DisruptorLine(const std::string& typed) {
     return;
   }
   if (!universe_.Adjacent(ship_.sector, target)) {
-    out_ += Warning("That sector is not adjacent to this one.");
+    Refuse("That sector is not adjacent to this one.");
     out_ += kEol;
     ToComputerPrompt();
     return;
@@ -336,6 +337,7 @@ void GameSession::DisruptorLine(const std::string& typed) {
   out_ += kGreen;
   out_ += "Mine Disruptor launched into sector " + std::to_string(target) + ".";
   out_ += kEol;
+  out_ += live_.Message(chance::kDealLine);
   out_ += kGreen;
   if (destroyed > 0) {
     out_ += "The disruptor destroyed " + std::to_string(destroyed) +

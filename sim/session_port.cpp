@@ -15,6 +15,11 @@ using namespace text;
 
 namespace {
 
+// Live events: a port just emptied by other traders when the player docks,
+// and stock taken by another trader while the player answers.
+constexpr int kEmptiedPerMille = 30;
+constexpr int kStockTakenPerMille = 60;
+
 // Safe theft: a trader's experience covers this many holds (or credits
 // divided by 200) with a 29 in 30 chance; beyond it the chance falls off.
 int SafeHolds(int experience) { return (std::max(0, experience) + 10) / 20; }
@@ -103,13 +108,13 @@ Port* GameSession::HerePort() {
 void GameSession::Dock() {
   Port* port = HerePort();
   if (port == nullptr) {
-    out_ += Warning("There is no port in this sector!");
+    Refuse("There is no port in this sector!");
     out_ += kEol;
     ToCommandPrompt();
     return;
   }
   if (ship_.turns < 1) {
-    out_ += Warning("You don't have enough turns left.");
+    Refuse("You don't have enough turns left.");
     out_ += kEol;
     ToCommandPrompt();
     return;
@@ -123,6 +128,10 @@ void GameSession::Dock() {
   ship_.turns -= 1;
   universe_.SpendTurns(1);
   universe_.Refresh(*port);
+  // In a live game other traders may just have emptied the port.
+  if (port->Trades() && live_.Happens(kEmptiedPerMille)) {
+    for (Goods& g : port->goods) g.amount = 0;
+  }
   out_ += kGreen;
   out_ += "One turn deducted, ";
   out_ += kYellow;
@@ -151,7 +160,7 @@ void GameSession::Dock() {
   out_ += MenuItem('Q', "Quit, nevermind");
   out_ += kEol;
   out_ += Choice("Enter your choice [", "T", "] ? ");
-  mode_ = Mode::PortMenu;
+  Await(Mode::PortMenu);
 }
 
 void GameSession::PortMenuKey(unsigned char c) {
@@ -167,8 +176,9 @@ void GameSession::PortMenuKey(unsigned char c) {
       out_ += Header("Rob Port");
       out_ += kEol;
       out_ += CommerceReport();
+      out_ += live_.Message(chance::kBeforeQuantity);
       out_ += kPause;
-      mode_ = Mode::RobPause;
+      Await(Mode::RobPause);
       return;
     case 'Q':
       out_ += "Q\r\n\r\n";
@@ -181,6 +191,11 @@ void GameSession::PortMenuKey(unsigned char c) {
 
 std::string GameSession::CommerceReport() {
   const Port& port = *HerePort();
+  // Other players talk in the middle of it, in a live game.
+  return live_.Sprinkle(CommerceReportText(port), chance::kReportLine);
+}
+
+std::string GameSession::CommerceReportText(const Port& port) const {
   std::string s;
   s += kGreen;
   s += "Commerce report for ";
@@ -254,13 +269,14 @@ void GameSession::NextTradeStep() {
       out_ += kGreen;
       out_ += " in your holds.";
       out_ += kEol;
+      out_ += live_.Message(chance::kBeforeQuantity);
       AskQuantity();
       return;
     }
     ++trade_.step;
   }
   if (firstLook) {
-    out_ += Warning("You have nothing they want, and no room for what they sell.");
+    Refuse("You have nothing they want, and no room for what they sell.");
     out_ += kEol;
   }
   ToCommandPrompt();
@@ -272,9 +288,9 @@ int GameSession::DefaultUnits() const {
   const int cargo = ship_.cargo[static_cast<std::size_t>(trade_.product)];
   if (trade_.selling) return std::min(cargo, g.amount);
   int units = std::max(0, std::min(ship_.EmptyHolds(), g.amount));
-  // No more than the credits cover at the port's opening price.
+  // No more than the credits cover.
   while (units > 0) {
-    long asked = Haggle(true, BestPrice(g, trade_.product, units), g).Price();
+    long asked = AffordablePrice(g, units);
     if (asked <= ship_.credits) break;
     units = static_cast<int>(std::min<long>(units - 1, ship_.credits * units / asked));
   }
@@ -291,6 +307,14 @@ void GameSession::AskQuantity() {
   BeginLine(Mode::TradeQuantity, 5, true, std::to_string(units));
 }
 
+// The price a purchase must be covered by: the port's opening price. A
+// live game looks only at the best price here; whether the player can pay
+// what he offers is found out when he offers it.
+long GameSession::AffordablePrice(const Goods& goods, int units) const {
+  const int best = BestPrice(goods, trade_.product, units);
+  return live_.On() ? best : Haggle(true, best, goods).Price();
+}
+
 void GameSession::QuantityLine(const std::string& typed) {
   Port& port = *HerePort();
   Goods& g = port.goods[static_cast<std::size_t>(trade_.product)];
@@ -301,6 +325,8 @@ void GameSession::QuantityLine(const std::string& typed) {
     NextTradeStep();
     return;
   }
+  // Another trader may have dealt here while the player made up his mind.
+  if (live_.Happens(kStockTakenPerMille)) g.amount = g.amount * live_.Between(0, 70) / 100;
   std::string refusal;
   if (trade_.selling) {
     if (units > ship_.cargo[static_cast<std::size_t>(trade_.product)]) {
@@ -313,13 +339,21 @@ void GameSession::QuantityLine(const std::string& typed) {
       refusal = "You don't have room for that many.";
     } else if (units > g.amount) {
       refusal = "We don't have that many.";
-    } else if (Haggle(true, BestPrice(g, trade_.product, units), g).Price() > ship_.credits) {
+    } else if (AffordablePrice(g, units) > ship_.credits) {
       refusal = "You can't afford that many.";
     }
   }
   if (!refusal.empty()) {
-    out_ += Warning(refusal);
+    Refuse(refusal);
     out_ += kEol;
+    if (units > 0 && (trade_.selling ? g.amount : std::min(g.amount, ship_.EmptyHolds())) <= 0) {
+      // Nothing of it can be dealt any more (another trader took the
+      // last of it): on to the next product.
+      ++trade_.step;
+      NextTradeStep();
+      return;
+    }
+    askAgain_ = true;
     AskQuantity();
     return;
   }
@@ -349,6 +383,7 @@ void GameSession::OfferPrompt() {
   out_ += kGreen;
   out_ += " credits.";
   out_ += kEol;
+  out_ += live_.Message(chance::kPriceToOffer);
   AskOffer();
 }
 
@@ -361,31 +396,46 @@ void GameSession::AskOffer() {
 void GameSession::OfferLine(const std::string& typed) {
   Haggle& h = *trade_.haggle;
   const long offer = DigitsValue(typed);
+  // The game's truth at the moment of the offer, for whoever judges it.
+  record_.offers.push_back(OfferRecord{.prompt = record_.prompts.size() - 1,
+                                       .sector = ship_.sector,
+                                       .product = trade_.product,
+                                       .playerBuys = h.PortSells(),
+                                       .offer = offer,
+                                       .portPrice = h.Price(),
+                                       .best = h.Best()});
+  OfferOutcome& outcome = record_.offers.back().outcome;
   out_ += kEol;
   if (offer <= 0) {
     // Walking away from this product; the visit goes on with the next.
+    outcome = OfferOutcome::WalkedAway;
     trade_.haggle.reset();
     ++trade_.step;
     NextTradeStep();
     return;
   }
   if (h.PortSells() && offer > ship_.credits) {
-    out_ += Warning("You don't have that many credits.");
+    outcome = OfferOutcome::NoCredits;
+    Refuse("You don't have that many credits.");
     out_ += kEol;
+    askAgain_ = true;
     AskOffer();
     return;
   }
   switch (h.Offer(static_cast<int>(offer))) {
     case HaggleReply::Accepted:
+      outcome = OfferOutcome::Accepted;
       CloseDeal(static_cast<int>(offer));
       return;
     case HaggleReply::Counter:
     case HaggleReply::FinalOffer:
+      outcome = h.FinalGiven() ? OfferOutcome::FinalOffer : OfferOutcome::Countered;
       OfferPrompt();
       return;
     case HaggleReply::Refused:
+      outcome = OfferOutcome::Refused;
       trade_.haggle.reset();
-      out_ += Warning("We're not interested.");
+      Refuse("We're not interested.");
       out_ += kEol;
       ToCommandPrompt();
       return;
@@ -406,8 +456,12 @@ void GameSession::CloseDeal(int price) {
     out_ += kLightMagenta;
     out_ += " of best price>";
     out_ += kEol;
+    out_ += live_.Message(chance::kDealLine);
   }
-  if (reward.experience > 0) out_ += ExperienceAward("For your good trading you receive ", reward.experience);
+  if (reward.experience > 0) {
+    out_ += ExperienceAward("For your good trading you receive ", reward.experience);
+    out_ += live_.Message(chance::kDealLine);
+  }
   if (reward.probeEstimate || reward.experience > 0) out_ += kEol;
 
   Goods& g = HerePort()->goods[static_cast<std::size_t>(trade_.product)];
@@ -422,6 +476,13 @@ void GameSession::CloseDeal(int price) {
   // Another trader may have dealt here meanwhile; stock never goes negative.
   g.amount = std::max(0, g.amount - trade_.units);
   ship_.experience += reward.experience;
+  record_.deals.push_back(DealRecord{.sector = ship_.sector,
+                                     .product = trade_.product,
+                                     .playerBuys = !trade_.selling,
+                                     .units = trade_.units,
+                                     .price = price,
+                                     .best = h.Best(),
+                                     .creditsAfter = ship_.credits});
 
   out_ += CreditsAndHolds(ship_);
   trade_.haggle.reset();
@@ -443,7 +504,7 @@ void GameSession::RobMenu() {
   out_ += MenuItem('Q', "Quit, nevermind");
   out_ += kEol;
   out_ += Choice("Rob Port command (", "?=Help", ")? ");
-  mode_ = Mode::RobMenu;
+  Await(Mode::RobMenu);
 }
 
 void GameSession::RobMenuKey(unsigned char c) {
@@ -466,7 +527,7 @@ void GameSession::RobMenuKey(unsigned char c) {
       }
       out_ += kEol;
       out_ += Choice("Steal which product [", "3", "] ? ");
-      mode_ = Mode::StealProduct;
+      Await(Mode::StealProduct);
       return;
     case 'R':
       out_ += "R\r\n\r\n";
@@ -517,6 +578,7 @@ void GameSession::StealLine(const std::string& typed) {
     return;
   }
   Goods& g = HerePort()->goods[static_cast<std::size_t>(stealProduct_)];
+  if (live_.Happens(kStockTakenPerMille)) g.amount = g.amount * live_.Between(0, 70) / 100;
   std::string refusal;
   if (units > ship_.EmptyHolds()) {
     refusal = "You don't have room for that many.";
@@ -524,7 +586,7 @@ void GameSession::StealLine(const std::string& typed) {
     refusal = "They don't have that many to steal.";
   }
   if (!refusal.empty()) {
-    out_ += Warning(refusal);
+    Refuse(refusal);
     out_ += kEol;
     ToCommandPrompt();
     return;
@@ -534,6 +596,7 @@ void GameSession::StealLine(const std::string& typed) {
     return;
   }
   const int points = std::max(1, static_cast<int>(units / 5));
+  ++record_.thefts;
   ship_.cargo[static_cast<std::size_t>(stealProduct_)] += static_cast<int>(units);
   g.amount -= static_cast<int>(units);
   ship_.experience += points;
@@ -550,7 +613,7 @@ void GameSession::RobCreditsLine(const std::string& typed) {
   }
   Port& port = *HerePort();
   if (credits > port.vault) {
-    out_ += Warning("They don't keep that much here.");
+    Refuse("They don't keep that much here.");
     out_ += kEol;
     ToCommandPrompt();
     return;
@@ -563,6 +626,7 @@ void GameSession::RobCreditsLine(const std::string& typed) {
   port.vault -= credits;
   ship_.credits += credits;
   ship_.experience += points;
+  ++record_.thefts;
   out_ += Getaway(Commas(credits), " credits.", points);
   ToCommandPrompt();
 }
@@ -572,7 +636,9 @@ void GameSession::Busted(long fine, int product) {
   const int lost = std::min(ship_.experience, std::max(1, ship_.experience / 10));
   ship_.credits -= fine;
   ship_.experience -= lost;
-  out_ += Warning("Suddenly you're Busted!");
+  ++record_.busts;
+  Refuse("Suddenly you're Busted!");
+  out_ += live_.Message(chance::kDealLine);
   out_ += kGreen;
   out_ += "The port's security officers haul you before the Port Authority.";
   out_ += kEol;
@@ -597,7 +663,7 @@ void GameSession::Busted(long fine, int product) {
   }
   out_ += kEol;
   out_ += kPause;
-  mode_ = Mode::BustPause;
+  Await(Mode::BustPause);
 }
 
 void GameSession::BustPauseKey(unsigned char) {
@@ -626,7 +692,7 @@ void GameSession::ShopMenu() {
   out_ += MenuItem('Q', "Quit, nevermind");
   out_ += kEol;
   out_ += Choice("Enter your choice [", "Q", "] ? ");
-  mode_ = Mode::ShopMenu;
+  Await(Mode::ShopMenu);
 }
 
 void GameSession::ShopMenuKey(unsigned char c) {
@@ -657,9 +723,9 @@ void GameSession::ShopLine(const std::string& typed) {
   int& have = shopItem_ == 'H' ? ship_.holds : shopItem_ == 'E' ? ship_.probes : ship_.disruptors;
   const long units = DigitsValue(typed);
   if (units > item.most - have) {
-    out_ += Warning("Your ship has no room for that many.");
+    Refuse("Your ship has no room for that many.");
   } else if (units * item.price > ship_.credits) {
-    out_ += Warning("You can't afford that many.");
+    Refuse("You can't afford that many.");
   } else if (units > 0) {
     have += static_cast<int>(units);
     ship_.credits -= units * item.price;

@@ -37,7 +37,7 @@ void GameSession::ProbeLine(const std::string& typed) {
     return;
   }
   if (!universe_.Valid(target)) {
-    out_ += Warning("That sector does not exist.");
+    Refuse("That sector does not exist.");
     out_ += kEol;
     ToCommandPrompt();
     return;
@@ -56,7 +56,7 @@ void GameSession::ProbeLine(const std::string& typed) {
     out_ += kLightCyan;
     out_ += std::to_string(s);
     out_ += kEol;
-    out_ += SectorDisplay(universe_, s, ship_.explored);
+    out_ += live_.Sprinkle(SectorDisplay(universe_, s, ship_.explored), chance::kReportLine);
     if (universe_.At(s).fighters > 0) {
       out_ += Warning("Probe Destroyed!");
       out_ += kEol;

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <deque>
+#include <fstream>
 #include <string_view>
 
 namespace twsim {
@@ -30,16 +33,26 @@ constexpr std::string_view kPilotNames[] = {"Kaela Voss", "Brannoc Teal", "Sefa 
 // A client that stops reading is dropped rather than buffered for ever.
 constexpr std::size_t kMaxPending = 4 << 20;
 
+using Clock = std::chrono::steady_clock;
+
 }  // namespace
 
 struct TelnetServer::Connection {
+  struct Scheduled {
+    Clock::time_point due;
+    std::string text;
+  };
+
   int fd = -1;
+  int number = 0;
   telnet_t* telnet = nullptr;
   GameSession session;
+  std::deque<Scheduled> scheduled;  // the game's output, each piece when it is due
   std::string pending;  // bytes waiting for the socket
-  bool closing = false;  // drop once `pending` is sent
+  bool closing = false;  // drop once everything is sent
 
-  Connection(int socket, Universe& universe, ShipOptions ship) : fd(socket), session(universe, std::move(ship)) {
+  Connection(int socket, int n, Universe& universe, ShipOptions ship, LiveOptions live)
+      : fd(socket), number(n), session(universe, std::move(ship), live) {
     telnet = telnet_init(kOptions, &Connection::OnEvent, 0, this);
   }
   ~Connection() {
@@ -49,16 +62,35 @@ struct TelnetServer::Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  void Write(std::string_view bytes) {
-    if (telnet != nullptr && !bytes.empty()) telnet_send(telnet, bytes.data(), bytes.size());
+  // Pieces keep their order: a piece is due its delay after the one
+  // before it, or after now when nothing is waiting.
+  void Schedule(std::vector<OutputPiece> pieces) {
+    const Clock::time_point now = Clock::now();
+    Clock::time_point at = scheduled.empty() ? now : std::max(now, scheduled.back().due);
+    for (OutputPiece& p : pieces) {
+      at += std::chrono::milliseconds(p.delayMs);
+      scheduled.push_back({at, std::move(p.text)});
+    }
+    Release(now);
   }
+
+  // Hands the pieces that are due to telnet (and so to `pending`).
+  void Release(Clock::time_point now) {
+    while (!scheduled.empty() && scheduled.front().due <= now) {
+      const std::string& text = scheduled.front().text;
+      if (telnet != nullptr && !text.empty()) telnet_send(telnet, text.data(), text.size());
+      scheduled.pop_front();
+    }
+  }
+
+  bool Idle() const { return scheduled.empty() && pending.empty(); }
 
   static void OnEvent(telnet_t*, telnet_event_t* ev, void* user) {
     auto* self = static_cast<Connection*>(user);
     switch (ev->type) {
       case TELNET_EV_DATA:
         if (!self->session.Finished()) {
-          self->Write(self->session.Feed(std::string_view(ev->data.buffer, ev->data.size)));
+          self->Schedule(self->session.FeedInPieces(std::string_view(ev->data.buffer, ev->data.size)));
           if (self->session.Finished()) self->closing = true;
         }
         break;
@@ -74,7 +106,8 @@ struct TelnetServer::Connection {
   }
 };
 
-TelnetServer::TelnetServer(Universe& universe, ShipOptions ship) : universe_(universe), ship_(std::move(ship)) {}
+TelnetServer::TelnetServer(Universe& universe, ShipOptions ship, LiveOptions live)
+    : universe_(universe), ship_(std::move(ship)), live_(live) {}
 
 TelnetServer::~TelnetServer() {
   connections_.clear();
@@ -107,12 +140,20 @@ std::string TelnetServer::Listen(int port) {
 bool TelnetServer::Poll(int timeoutMs, const sigset_t* waitMask) {
   std::vector<pollfd> fds;
   fds.push_back({listenFd_, POLLIN, 0});
+  // The wait ends in time for the next piece of output that falls due.
+  const Clock::time_point now = Clock::now();
+  long waitMs = timeoutMs;
   for (const auto& c : connections_) {
     fds.push_back({c->fd, static_cast<short>(c->closing ? 0 : POLLIN) , 0});
     if (!c->pending.empty()) fds.back().events |= POLLOUT;
+    if (!c->scheduled.empty()) {
+      const auto due = std::chrono::ceil<std::chrono::milliseconds>(c->scheduled.front().due - now).count();
+      const long dueMs = std::max<long>(0, static_cast<long>(due));
+      waitMs = waitMs < 0 ? dueMs : std::min(waitMs, dueMs);
+    }
   }
-  timespec timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
-  int ready = ::ppoll(fds.data(), fds.size(), timeoutMs < 0 ? nullptr : &timeout, waitMask);
+  timespec timeout{waitMs / 1000, (waitMs % 1000) * 1000000L};
+  int ready = ::ppoll(fds.data(), fds.size(), waitMs < 0 ? nullptr : &timeout, waitMask);
   if (ready < 0) return errno == EINTR;
 
   // Serve the connections that were polled (accepting may add more).
@@ -121,14 +162,23 @@ bool TelnetServer::Poll(int timeoutMs, const sigset_t* waitMask) {
     Connection& c = *connections_[i];
     const short revents = fds[i + 1].revents;
     if (revents & (POLLIN | POLLHUP | POLLERR)) Receive(c);
-    if (!c.pending.empty() && (revents & POLLOUT)) Send(c);
+    c.Release(Clock::now());
+    if (!c.pending.empty()) Send(c);
   }
   if (fds[0].revents & POLLIN) Accept();
 
-  std::erase_if(connections_, [](const std::unique_ptr<Connection>& c) {
-    return c->fd < 0 || (c->closing && c->pending.empty()) || c->pending.size() > kMaxPending;
+  std::erase_if(connections_, [this](const std::unique_ptr<Connection>& c) {
+    const bool done = c->fd < 0 || (c->closing && c->Idle()) || c->pending.size() > kMaxPending;
+    if (done) SaveRecord(*c);
+    return done;
   });
   return true;
+}
+
+void TelnetServer::SaveRecord(const Connection& c) const {
+  if (recordDirectory_.empty()) return;
+  std::ofstream out(recordDirectory_ + "/player-" + std::to_string(c.number) + ".txt");
+  WriteRecord(out, c.session.record());
 }
 
 void TelnetServer::Accept() {
@@ -139,14 +189,14 @@ void TelnetServer::Accept() {
     const std::size_t n = static_cast<std::size_t>(joined_++);
     ship.name = std::string(kPilotNames[n % std::size(kPilotNames)]);
     if (n >= std::size(kPilotNames)) ship.name += " " + std::to_string(n / std::size(kPilotNames) + 1);
-    auto c = std::make_unique<Connection>(fd, universe_, std::move(ship));
+    auto c = std::make_unique<Connection>(fd, static_cast<int>(n) + 1, universe_, std::move(ship), live_);
     if (c->telnet == nullptr) continue;
     telnet_negotiate(c->telnet, TELNET_WILL, TELNET_TELOPT_ECHO);
     telnet_negotiate(c->telnet, TELNET_WILL, TELNET_TELOPT_SGA);
     telnet_negotiate(c->telnet, TELNET_DO, TELNET_TELOPT_SGA);
     telnet_negotiate(c->telnet, TELNET_WILL, TELNET_TELOPT_BINARY);
     telnet_negotiate(c->telnet, TELNET_DO, TELNET_TELOPT_BINARY);
-    c->Write(c->session.Start());
+    c->Schedule(c->session.StartInPieces());
     Send(*c);
     connections_.push_back(std::move(c));
   }
@@ -165,6 +215,7 @@ void TelnetServer::Receive(Connection& c) {
     // Closed by the client, or broken: nothing more will be sent either.
     c.closing = true;
     c.pending.clear();
+    c.scheduled.clear();
     break;
   }
   if (!c.pending.empty()) Send(c);
@@ -181,6 +232,7 @@ void TelnetServer::Send(Connection& c) {
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
     c.closing = true;  // the peer is gone
     c.pending.clear();
+    c.scheduled.clear();
     return;
   }
 }

@@ -2,6 +2,7 @@
 // The practice game over telnet: listens on the loopback interface only,
 // one player (with a ship of his own) per connection, all in one shared
 // universe. Single-threaded: Poll() waits for the sockets and serves them.
+// A live game's output goes out in pieces, each when its delay has passed.
 
 #include <signal.h>
 
@@ -17,7 +18,7 @@ namespace twsim {
 
 class TelnetServer {
  public:
-  explicit TelnetServer(Universe& universe, ShipOptions ship = {});
+  explicit TelnetServer(Universe& universe, ShipOptions ship = {}, LiveOptions live = {});
   ~TelnetServer();
   TelnetServer(const TelnetServer&) = delete;
   TelnetServer& operator=(const TelnetServer&) = delete;
@@ -36,15 +37,22 @@ class TelnetServer {
 
   std::size_t Connections() const { return connections_.size(); }
 
+  // Where each connection's record (sim/game_record.h) is written when it
+  // ends, as player-N.txt; empty (the default): nowhere.
+  void SetRecordDirectory(std::string directory) { recordDirectory_ = std::move(directory); }
+
  private:
   struct Connection;
 
   void Accept();
   void Receive(Connection& c);
   void Send(Connection& c);
+  void SaveRecord(const Connection& c) const;
 
   Universe& universe_;
   ShipOptions ship_;
+  LiveOptions live_;
+  std::string recordDirectory_;
   int listenFd_ = -1;
   int port_ = 0;
   int joined_ = 0;

@@ -69,12 +69,18 @@ std::string_view ClassPattern(int portClass) {
 }
 
 Universe::Universe(UniverseOptions options)
-    : size_(std::clamp(options.sectors, kMinSectors, kMaxSectors)), seed_(options.seed) {
+    : size_(std::clamp(options.sectors, kMinSectors, kMaxSectors)), seed_(options.seed), live_(options.live) {
   sectors_.resize(static_cast<std::size_t>(size_) + 1);
   Rng rng(0x7457'0000'0000'0000ull ^ seed_);
   BuildWarps(rng);
   PlacePorts(rng);
   PlaceHazards(rng);
+  if (live_) {
+    // Its own draws, after all the calm ones: a live universe keeps the
+    // calm one's ports and hazards.
+    Rng liveRng(0x4C49'5645'0000'0000ull ^ seed_);
+    MakeLive(liveRng);
+  }
 }
 
 bool Universe::Adjacent(int from, int to) const {
@@ -159,6 +165,85 @@ void Universe::BuildWarps(Rng& rng) {
   }
 
   for (int s = 1; s <= size_; ++s) std::sort(At(s).warps.begin(), At(s).warps.end());
+}
+
+bool Universe::Reaches(int from, int to) const { return !ShortestPath(from, to).empty(); }
+
+bool Universe::NoneTrapped() const {
+  // Everything a ship can get to from sector 1 must lead back to it.
+  std::vector<std::vector<int>> into(static_cast<std::size_t>(size_) + 1);
+  for (int s = 1; s <= size_; ++s) {
+    for (int w : At(s).warps) into[static_cast<std::size_t>(w)].push_back(s);
+  }
+  auto reach = [this, &into](bool backwards) {
+    std::vector<bool> seen(static_cast<std::size_t>(size_) + 1, false);
+    std::deque<int> queue{1};
+    seen[1] = true;
+    while (!queue.empty()) {
+      const int s = queue.front();
+      queue.pop_front();
+      for (int w : backwards ? into[static_cast<std::size_t>(s)] : At(s).warps) {
+        if (seen[static_cast<std::size_t>(w)]) continue;
+        seen[static_cast<std::size_t>(w)] = true;
+        queue.push_back(w);
+      }
+    }
+    return seen;
+  };
+  const std::vector<bool> ahead = reach(false);
+  const std::vector<bool> home = reach(true);
+  for (int s = 1; s <= size_; ++s) {
+    if (ahead[static_cast<std::size_t>(s)] && !home[static_cast<std::size_t>(s)]) return false;
+  }
+  return true;
+}
+
+void Universe::MakeLive(Rng& rng) {
+  auto ordinary = [this](int s) { return s > kFedSectors && !(At(s).port && At(s).port->portClass == 0); };
+  auto drop = [this](int from, int to) {
+    auto& w = At(from).warps;
+    w.erase(std::find(w.begin(), w.end(), to));
+  };
+
+  // About one lane in thirty loses its way back, where the far end can
+  // still get home another way (no ship is ever trapped).
+  for (int a = kFedSectors + 1; a <= size_; ++a) {
+    const std::vector<int> lanes = At(a).warps;
+    for (int b : lanes) {
+      if (b < a || !ordinary(b) || !Adjacent(b, a) || At(b).warps.size() < 2) continue;
+      if (!rng.Chance(35)) continue;
+      drop(b, a);
+      if (!Reaches(b, a)) Link(b, a, false);
+      std::sort(At(b).warps.begin(), At(b).warps.end());
+    }
+  }
+
+  // A few sectors without ports are cut off: every warp into them is gone,
+  // though their own warps lead out. A sector that would be left with no
+  // warp at all keeps its lane, and no cut may leave a ship trapped.
+  const int wanted = std::max(2, size_ / 60);
+  int cut = 0;
+  for (int attempt = 0; cut < wanted && attempt < wanted * 20; ++attempt) {
+    const int s = rng.Between(kFedSectors + 1, size_);
+    if (!ordinary(s) || At(s).port) continue;
+    std::vector<int> into;
+    bool keeps = true;
+    for (int t = 1; t <= size_; ++t) {
+      if (!Adjacent(t, s)) continue;
+      into.push_back(t);
+      keeps = keeps && At(t).warps.size() >= 2 && ordinary(t);
+    }
+    if (into.empty() || !keeps) continue;
+    for (int t : into) drop(t, s);
+    if (!NoneTrapped()) {
+      for (int t : into) {
+        Link(t, s, false);
+        std::sort(At(t).warps.begin(), At(t).warps.end());
+      }
+      continue;
+    }
+    ++cut;
+  }
 }
 
 void Universe::PlacePorts(Rng& rng) {

@@ -73,6 +73,11 @@ struct Sector {
 struct UniverseOptions {
   std::uint32_t seed = 1;
   int sectors = kDefaultSectors;  // clamped to kMinSectors..kMaxSectors
+  // A live universe has more one-way lanes than a calm one, and a few
+  // sectors that no warp leads into, so the course plotter finds no route
+  // to them (nor to what lies only beyond them). Everything else (ports,
+  // planets, hazards) is the calm universe of the same seed.
+  bool live = false;
 };
 
 class Universe {
@@ -81,6 +86,7 @@ class Universe {
 
   int Size() const { return size_; }
   std::uint32_t Seed() const { return seed_; }
+  bool Live() const { return live_; }
   bool Valid(int sector) const { return sector >= 1 && sector <= size_; }
   const Sector& At(int sector) const { return sectors_.at(static_cast<std::size_t>(sector)); }
   Sector& At(int sector) { return sectors_.at(static_cast<std::size_t>(sector)); }
@@ -110,15 +116,20 @@ class Universe {
 
   // A new player number; players' own random sequences derive from it.
   int RegisterPlayer() { return ++players_; }
+  int Players() const { return players_; }
 
  private:
   void Link(int a, int b, bool twoWay);
   void BuildWarps(Rng& rng);
   void PlacePorts(Rng& rng);
   void PlaceHazards(Rng& rng);
+  void MakeLive(Rng& rng);
+  bool Reaches(int from, int to) const;
+  bool NoneTrapped() const;
 
   int size_;
   std::uint32_t seed_;
+  bool live_;
   std::vector<Sector> sectors_;  // index 0 unused
   long tick_ = 0;
   int players_ = 0;

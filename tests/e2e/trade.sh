@@ -11,7 +11,7 @@ server="$build/twsim_server"
 [ -x "$server" ] || fail "no practice game server at $server"
 mkdir -p "$E2E_TMP/run"
 printf 'INIT\nDIAL;ATDT\nBoard;555\n' > "$E2E_TMP/run/VERADA.LST"
-"$server" --port 0 --seed 1 > "$E2E_TMP/server.out" 2>&1 &
+"$server" --port 0 --seed 1 --calm > "$E2E_TMP/server.out" 2>&1 &
 E2E_SERVER_PID=$!
 for i in $(seq 50); do grep -q "listening on" "$E2E_TMP/server.out" 2>/dev/null && break; sleep 0.1; done
 port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$E2E_TMP/server.out")

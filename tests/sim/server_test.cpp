@@ -138,6 +138,45 @@ TEST_F(LoopbackServer, EachConnectionHasItsOwnShipInOneUniverse) {
   EXPECT_TRUE(Contains(received, "Safe travels"));
 }
 
+// A live server writes the game's output in pieces, as they fall due: the
+// client reads them in several reads, and together they are the game's
+// output for the same seed and keys.
+TEST(LiveServer, WritesTheGameInPiecesThatMakeTheSameGame) {
+  Universe universe({6, 1000, true});
+  TelnetServer server(universe, {}, {true, 6});
+  ASSERT_EQ(server.Listen(0), "");
+  Fd client(ConnectLoopback(server.Port()));
+  ASSERT_GE(client.get(), 0);
+  std::string received;
+  int reads = 0;
+  // Each chunk of keys once the game waits at its next prompt.
+  const std::vector<std::string> keys{"", "C", "F", "\r", "500\r", "Q", "D"};
+  std::size_t sent = 0;
+  for (const std::string& chunk : keys) {
+    if (!chunk.empty()) ::send(client.get(), chunk.data(), chunk.size(), MSG_NOSIGNAL);
+    const std::size_t start = received.size();
+    for (int round = 0; round < 1000; ++round) {
+      server.Poll(5);
+      const std::size_t before = received.size();
+      ReadAvailable(client.get(), received);
+      reads += received.size() > before;
+      if (received.size() > start && EndsWith(received, "? ")) break;
+    }
+    ASSERT_TRUE(EndsWith(received, "? ")) << chunk << testing::StripAnsi(received);
+    ++sent;
+  }
+  ASSERT_EQ(sent, keys.size()) << testing::StripAnsi(received);
+  ASSERT_TRUE(EndsWith(received, CommandPromptAt(1)));
+  EXPECT_GT(reads, static_cast<int>(keys.size())) << "the output came in pieces";
+
+  Universe same({6, 1000, true});
+  GameSession game(same, {}, {true, 6});
+  std::string expected = game.Start();
+  for (const std::string& chunk : keys) expected += game.Feed(chunk);
+  // The telnet negotiation comes first.
+  EXPECT_EQ(received.substr(received.find('\x1b')), expected);
+}
+
 TEST(TelnetServerListen, RefusesAPortInUse) {
   Universe universe({1, 1000});
   TelnetServer a(universe);
@@ -239,9 +278,61 @@ TEST(ServerProgram, ServesAGameAndStopsCleanlyOnSigterm) {
   EXPECT_EQ(ExitStatus(server->pid), 0);
 }
 
+TEST(ServerProgram, CalmOrLiveAndARecordPerPlayer) {
+  char pattern[] = "/tmp/twsim-record-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  for (bool calm : {false, true}) {
+    std::vector<std::string> args{"--port", "0", "--record", dir};
+    if (calm) args.push_back("--calm");
+    auto server = Spawn(args);
+    if (!server) GTEST_SKIP() << "twsim_server is not built";
+    std::string banner = ReadUntil(server->out.get(), [](const std::string& t) { return Contains(t, "\n"); });
+    EXPECT_TRUE(Contains(banner, calm ? "calm game" : "live game")) << banner;
+    const std::string marker = "listening on 127.0.0.1:";
+    const int port = std::atoi(banner.c_str() + banner.find(marker) + marker.size());
+    Fd client(ConnectLoopback(port));
+    ASSERT_GE(client.get(), 0);
+    std::string game;
+    auto waitFor = [&](int sector) {
+      for (int i = 0; i < 500 && !EndsWith(game, CommandPromptAt(sector)); ++i) {
+        pollfd pfd{client.get(), POLLIN, 0};
+        ::poll(&pfd, 1, 20);
+        ReadAvailable(client.get(), game);
+      }
+      return EndsWith(game, CommandPromptAt(sector));
+    };
+    ASSERT_TRUE(waitFor(1));
+    ::send(client.get(), "2\r", 2, MSG_NOSIGNAL);
+    ASSERT_TRUE(waitFor(2));
+    ::send(client.get(), "QY", 2, MSG_NOSIGNAL);
+    std::string rest;
+    for (int i = 0; i < 100 && !Contains(rest, "Safe travels"); ++i) {
+      pollfd pfd{client.get(), POLLIN, 0};
+      ::poll(&pfd, 1, 20);
+      ReadAvailable(client.get(), rest);
+    }
+    // The record is written when the connection has ended.
+    std::string record;
+    for (int i = 0; i < 100 && !Contains(record, "busts"); ++i) {
+      ::usleep(20000);
+      int fd = ::open((dir + "/player-1.txt").c_str(), O_RDONLY);
+      if (fd < 0) continue;
+      record = ReadUntil(fd, [](const std::string&) { return false; });
+      ::close(fd);
+    }
+    EXPECT_TRUE(Contains(record, "prompt 0 command in 1: 2 keys \"2\\r\"")) << record;
+    EXPECT_TRUE(Contains(record, "quit in 2: 1 keys \"Y\"")) << record;
+    ::unlink((dir + "/player-1.txt").c_str());
+    ::kill(server->pid, SIGTERM);
+    EXPECT_EQ(ExitStatus(server->pid), 0);
+  }
+  ::rmdir(dir.c_str());
+}
+
 TEST(ServerProgram, RejectsBadArguments) {
   for (std::vector<std::string> args : {std::vector<std::string>{}, {"--port", "x"}, {"--port", "0", "--sectors", "50"},
-                                        {"--port", "0", "--bogus", "1"}}) {
+                                        {"--port", "0", "--bogus", "1"}, {"--port", "0", "--record", "/nonexistent/dir"}}) {
     auto server = Spawn(args);
     if (!server) GTEST_SKIP() << "twsim_server is not built";
     std::string text = ReadUntil(server->out.get(), [](const std::string&) { return false; });
