@@ -17,8 +17,8 @@ namespace {
 
 // Live events: a port just emptied by other traders when the player docks,
 // and stock taken by another trader while the player answers.
-constexpr int kEmptiedPerMille = 30;
-constexpr int kStockTakenPerMille = 60;
+constexpr int kEmptiedPerMille = 10;
+constexpr int kStockTakenPerMille = 25;
 
 // Safe theft: a trader's experience covers this many holds (or credits
 // divided by 200) with a 29 in 30 chance; beyond it the chance falls off.
@@ -372,6 +372,9 @@ void GameSession::QuantityLine(const std::string& typed) {
 
 void GameSession::OfferPrompt() {
   const Haggle& h = *trade_.haggle;
+  // Between the player's offer (or the agreed quantity) and the port's
+  // answer to it, a live game may slip in a message.
+  out_ += live_.Message(chance::kDealLine);
   out_ += kGreen;
   if (h.FinalGiven()) {
     out_ += "Our final offer is ";
