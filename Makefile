@@ -2,11 +2,13 @@
 #            bundled practice game (when it is built) or on the command line
 #            given in ARGS
 # make test  installs what is missing, builds, runs every test
+# make soak  runs every macro against the live practice game for
+#            SOAK_SEEDS seeds each and prints what it found
 BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all setup build run test bench fuzz clean
+.PHONY: all setup build run test soak bench fuzz clean
 
 all: build
 
@@ -22,6 +24,11 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Ends with status 1 when any run breached a check (the table says which).
+SOAK_SEEDS ?= 200
+soak: build
+	@$(BUILD)/tests/corvane_soak --seeds $(SOAK_SEEDS)
 
 bench: build
 	@bash bench/run.sh $(BUILD)

@@ -6,11 +6,7 @@
 
 namespace twsim {
 
-namespace {
-
-// Keys as they can be read in a text file: control bytes and bytes above
-// 126 as \xNN, CR as \r.
-std::string Visible(std::string_view keys) {
+std::string VisibleKeys(std::string_view keys) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   for (char c : keys) {
@@ -29,8 +25,6 @@ std::string Visible(std::string_view keys) {
   }
   return out;
 }
-
-}  // namespace
 
 std::string_view OutcomeName(OfferOutcome outcome) {
   switch (outcome) {
@@ -56,7 +50,7 @@ void WriteRecord(std::ostream& out, const GameRecord& record) {
     const PromptRecord& p = record.prompts[i];
     out << "prompt " << i << " " << p.kind << " in " << p.sector;
     if (p.asked > 1) out << " asked " << p.asked << " times";
-    out << ": " << p.keyCount << " keys \"" << Visible(p.keys) << (p.keyCount > static_cast<int>(p.keys.size()) ? "..." : "")
+    out << ": " << p.keyCount << " keys \"" << VisibleKeys(p.keys) << (p.keyCount > static_cast<int>(p.keys.size()) ? "..." : "")
         << "\"\n";
     for (; offer < record.offers.size() && record.offers[offer].prompt == i; ++offer) {
       const OfferRecord& o = record.offers[offer];

@@ -70,6 +70,10 @@ struct GameRecord {
   int MostKeysAtOnePrompt() const;
 };
 
+// Keys as they can be read in a text: CR as \r, a backslash doubled, other
+// control bytes and bytes above 126 as \xNN.
+std::string VisibleKeys(std::string_view keys);
+
 // The record as text, one event to a line (for the server's record files).
 void WriteRecord(std::ostream& out, const GameRecord& record);
 
