@@ -120,6 +120,8 @@ std::string_view GameSession::PromptKind(Mode mode) {
 
 void GameSession::Await(Mode mode) {
   mode_ = mode;
+  const std::size_t lineEnd = out_.rfind('\n');
+  promptText_ = out_.substr(lineEnd == std::string::npos ? 0 : lineEnd + 1);
   if (askAgain_ && !record_.prompts.empty()) {
     askAgain_ = false;
     ++record_.prompts.back().asked;
@@ -168,6 +170,15 @@ void GameSession::Key(unsigned char c) {
   PromptRecord& prompt = record_.prompts.back();
   if (prompt.keys.size() < PromptRecord::kMaxKeptKeys) prompt.keys += static_cast<char>(c);
   ++prompt.keyCount;
+  // A message that came while the game waited at the prompt: it goes on
+  // lines of its own, and the prompt is drawn again before the key is taken.
+  if (prompt.keyCount == 1) {
+    if (std::string message = live_.Message(chance::kAtPrompt); !message.empty()) {
+      out_ += kEol;
+      out_ += message;
+      out_ += promptText_;
+    }
+  }
   if (TakesLine(mode_)) {
     LineKey(c);
     return;

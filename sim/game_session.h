@@ -180,6 +180,7 @@ class GameSession {
   LiveEvents live_;
   GameRecord record_;
   bool askAgain_ = false;
+  std::string promptText_;  // the prompt the game waits at, as it was drawn
   Mode mode_ = Mode::Command;
   std::string out_;
   LineEntry line_;

@@ -41,6 +41,7 @@ inline constexpr int kPriceToOffer = 100;  // between a price line and its offer
 inline constexpr int kBeforeQuantity = 60; // before the question how many holds
 inline constexpr int kDealLine = 60;       // between the lines that close a deal
 inline constexpr int kWarp = 60;           // after a warp, before the new sector
+inline constexpr int kAtPrompt = 20;       // while the game waits at a prompt, before the first key
 }  // namespace chance
 
 class LiveEvents {

@@ -129,6 +129,30 @@ TEST(LiveGame, MessagesAreHardOnAnythingThatReadsTheGamesLines) {
   EXPECT_TRUE(question);
 }
 
+// A message that comes while the game waits at a prompt stands on lines of
+// its own; the prompt is drawn again, then the key is taken.
+TEST(LiveGame, AMessageAtAPromptIsFollowedByThePromptAgain) {
+  Universe universe({8, 1000, true});
+  GameSession game(universe, {}, {true, 8});
+  game.Start();
+  const std::string redisplay = "D\r\n\r\n\x1b[0;35m<\x1b[1;37mRe-Display";
+  int interrupted = 0;
+  for (int i = 0; i < 300; ++i) {
+    const std::string out = game.Feed("D");
+    ASSERT_NE(out.find(redisplay), std::string::npos);
+    if (out.find(redisplay) == 0) continue;
+    // "\r\n", the message, the prompt as it was, then the key's answer.
+    ASSERT_EQ(out.substr(0, 2), "\r\n");
+    const std::string before = out.substr(2, out.find(redisplay) - 2);
+    ASSERT_TRUE(EndsWith(before, CommandPromptAt(1))) << StripAnsi(out);
+    const std::string message = before.substr(0, before.size() - CommandPromptAt(1).size());
+    EXPECT_EQ(ForeignLines(message), static_cast<int>(Lines(message).size()) - 1) << StripAnsi(message);
+    ++interrupted;
+  }
+  EXPECT_GT(interrupted, 0);
+  EXPECT_LT(interrupted, 30);
+}
+
 TEST(LiveGame, OutputComesInPiecesWithPromptsCutAtRandomBytes) {
   Universe universe({2, 1000, true});
   GameSession game(universe, {}, {true, 2});
