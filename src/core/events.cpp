@@ -5,32 +5,26 @@
 #include "core/terminal.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/exit_chain.h"
 
 namespace corvane {
 namespace {
 constexpr int kMinDrawIntervalMs = 16;  // about 60 drawings a second
 
-// A terminating signal is acted on at the next wait: the handler itself
-// only records it.
-void LeaveIfSignalled() {
-  if (TerminationRequested()) ExitProgram(128 + TerminationSignal());
-}
+}  // namespace
 
-// What the line has to offer a wait: readable when bytes arrive, writable
-// while output waits to go out.
 std::size_t AddLineSources(const Terminal& t, std::span<WaitSource> sources) {
   std::size_t n = 0;
   if (!t.serial.open) return n;
-  int fd = t.serial.line->ReadFd();
+  const Line& line = *t.serial.line;
+  int fd = line.ReadFd();
   if (fd < 0) return n;
-  // A full receive ring leaves bytes in the device; waiting on it then
-  // would wake at once, again and again.
-  if (!t.serial.receive.Full()) sources[n++] = WaitSource{fd, false};
-  if (t.serial.line->WantsWritable() || !t.serial.send.Empty()) sources[n++] = WaitSource{fd, true};
+  // A full receive ring leaves bytes in the device, and a line that holds
+  // back reads them not at all; waiting for them then would wake at once,
+  // again and again.
+  if (!t.serial.receive.Full() && line.WantsReadable()) sources[n++] = WaitSource{fd, false};
+  if (line.WantsWritable() || !t.serial.send.Empty()) sources[n++] = WaitSource{fd, true};
   return n;
 }
-}  // namespace
 
 void ShowScreen(Terminal& t, bool force) {
   Console* console = t.host.console;
@@ -54,7 +48,6 @@ void IdleWait(Terminal& t, int maxMs) {
   if (t.host.console != nullptr && t.host.console->ReadFd() >= 0)
     sources[n++] = WaitSource{t.host.console->ReadFd(), false};
   t.host.clock->Wait(std::span<const WaitSource>(sources.data(), n), maxMs);
-  LeaveIfSignalled();
   PumpLine(t.serial);
 }
 
@@ -70,8 +63,7 @@ void Pause(Terminal& t, int ms) {
     std::size_t n = AddLineSources(t, sources);
     clock.Wait(std::span<const WaitSource>(sources.data(), n),
                static_cast<int>(left));
-    LeaveIfSignalled();
-    PumpLine(t.serial);
+      PumpLine(t.serial);
   }
 }
 

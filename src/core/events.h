@@ -4,11 +4,19 @@
 // in the clock's Wait (poll on the line and the keyboard), never in a
 // spinning loop.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
+
+#include "platform/clock.h"
 
 namespace corvane {
 
 struct Terminal;
+
+// What the line offers a wait (at most two sources): readable when bytes
+// may arrive, writable while output waits to go out.
+std::size_t AddLineSources(const Terminal& t, std::span<WaitSource> sources);
 
 // Draws the screen model if it changed and at least ~16 ms passed since
 // the last drawing (force: draw now if it changed). Sounds pending bells.

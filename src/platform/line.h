@@ -43,6 +43,9 @@ class Line {
   // line is polled). WantsWritable: bytes wait in a buffer of the line's own.
   virtual int ReadFd() const = 0;
   virtual bool WantsWritable() const { return false; }
+  // False while the line takes nothing from its descriptor (its own
+  // buffers are full): a wait for readability would then wake at once.
+  virtual bool WantsReadable() const { return true; }
 
   // "/dev/ttyS0" or "bbs.example.org:23", for messages.
   virtual std::string Describe() const = 0;

@@ -29,10 +29,13 @@ const telnet_telopt_t kTelopts[] = {
 constexpr const char* kTerminalType = "ANSI";
 constexpr unsigned char kWindowSize[4] = {0, 80, 0, 24};
 
-// Wire bytes Write lets pile up before it takes no more: enough for any
-// burst the program sends, small enough that a stalled server makes the
-// send ring fill and the sender wait, as a slow modem did.
-constexpr std::size_t kOutgoingLimit = 16 * 1024;
+// kOutgoingLimit is enough for any burst the program sends, small enough
+// that a stalled server makes the send ring fill and the sender wait, as a
+// slow modem did.
+static_assert(kReadHoldLimit >= kOutgoingLimit);
+
+constexpr const char* kUnaskedCompression =
+    "the server compressed its output without being asked (protocol error)";
 
 std::int64_t MonotonicMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -173,7 +176,14 @@ std::string TelnetLine::Open() {
   }
   ::freeaddrinfo(found);
   if (fd < 0) return std::strerror(error);
+  return OpenOn(fd);
+}
 
+std::string TelnetLine::OpenOn(int fd) {
+  if (open_) {
+    ::close(fd);
+    return {};
+  }
   if (telnet_ != nullptr) telnet_free(telnet_);
   telnet_ = telnet_init(kTelopts, &TelnetLine::OnEvent, 0, this);
   if (telnet_ == nullptr) {
@@ -207,10 +217,13 @@ std::size_t TelnetLine::Read(std::span<std::uint8_t> into) {
   std::size_t n = TakePending(into);
   if (socket_.load() < 0) return n;
   FlushOutgoing();
-  std::array<char, 4096> chunk;
+  std::array<char, kTelnetReadChunk> chunk;
   while (n < into.size()) {
     int fd = socket_.load();
     if (fd < 0) break;
+    // A server that asks and asks but takes no answers is read no further
+    // until it does.
+    if (QueuedForSend() >= kReadHoldLimit) break;
     ssize_t got = ::recv(fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
     if (got > 0) {
       telnet_recv(telnet_, chunk.data(), static_cast<std::size_t>(got));
@@ -254,6 +267,8 @@ bool TelnetLine::WantsWritable() const {
   return socket_.load() >= 0 && outgoingPos_ < outgoing_.size();
 }
 
+bool TelnetLine::WantsReadable() const { return QueuedForSend() < kReadHoldLimit; }
+
 std::string TelnetLine::Describe() const {
   std::string port = std::to_string(port_);
   if (host_.find(':') != std::string::npos) return "[" + host_ + "]:" + port;
@@ -291,6 +306,10 @@ void TelnetLine::HandleEvent(const telnet_event_t& event) {
     case TELNET_EV_TTYPE:
       if (event.ttype.cmd == TELNET_TTYPE_SEND) telnet_ttype_is(telnet_, kTerminalType);
       break;
+    case TELNET_EV_COMPRESS:
+      // libtelnet starts inflating on the server's word alone.
+      if (event.compress.state != 0) HangUp(kUnaskedCompression);
+      break;
     case TELNET_EV_ERROR:
       HangUp(EPROTO);
       break;
@@ -300,6 +319,8 @@ void TelnetLine::HandleEvent(const telnet_event_t& event) {
 }
 
 void TelnetLine::TakeData(const char* bytes, std::size_t size) {
+  // What follows a hang-up in the same read is not the game's.
+  if (socket_.load() < 0) return;
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes);
   for (std::size_t i = 0; i < size; ++i) {
     std::uint8_t b = data[i];
@@ -372,10 +393,12 @@ void TelnetLine::FlushOutgoing() {
   }
 }
 
-void TelnetLine::HangUp(int error) {
+void TelnetLine::HangUp(int error) { HangUp(error != 0 ? std::string(std::strerror(error)) : ""); }
+
+void TelnetLine::HangUp(std::string reason) {
   int fd = socket_.exchange(-1);
   if (fd >= 0) ::close(fd);
-  if (error != 0 && dropReason_.empty()) dropReason_ = std::strerror(error);
+  if (!reason.empty() && dropReason_.empty()) dropReason_ = std::move(reason);
   outgoing_.clear();
   outgoingPos_ = 0;
 }

@@ -6,6 +6,14 @@
 // offered at once; the server's ECHO and SGA are accepted; everything else
 // is refused. Until the server agrees to BINARY the stream is NVT text: a
 // NUL after a received CR is dropped and a sent CR gets its NUL.
+//
+// Memory is bounded whatever the server does: what we send waits in one
+// queue that Write keeps to kOutgoingLimit; the answers libtelnet makes to
+// the server's requests go there too, and once the queue holds
+// kReadHoldLimit bytes nothing more is read from the server until it has
+// taken some (TCP then holds the server back). Received data is decoded
+// one socket read at a time, and compression (MCCP), which we never ask
+// for and which would let a few bytes become megabytes, ends the call.
 
 #include <atomic>
 #include <string>
@@ -21,6 +29,17 @@ namespace corvane {
 
 constexpr int kTelnetDefaultPort = 23;
 constexpr int kTelnetConnectTimeoutMs = 10'000;
+
+// Wire bytes Write lets pile up before it takes no more.
+constexpr std::size_t kOutgoingLimit = 16 * 1024;
+// Queued wire bytes past which the server is not read from.
+constexpr std::size_t kReadHoldLimit = 32 * 1024;
+// One read from the socket; its answers add at most a few times its size.
+constexpr std::size_t kTelnetReadChunk = 4096;
+// The most the send queue can ever hold: the hold limit, plus the answers
+// to one read (every 3-byte request can draw a 3-byte answer and a 9-byte
+// window size).
+constexpr std::size_t kTelnetQueueBound = kReadHoldLimit + 4 * kTelnetReadChunk;
 
 // Splits "HOST", "HOST:PORT", "[v6]" or "[v6]:PORT" (a bare IPv6 address
 // with no brackets is all host). False for an empty host, a port that is
@@ -39,6 +58,9 @@ class TelnetLine : public Line {
   // Connects within kTelnetConnectTimeoutMs; the system's reason on
   // failure ("Connection refused").
   std::string Open() override;
+  // Speaks telnet on a socket that is already connected (the line owns it
+  // from now on): what Open does once connected. Tests and fuzzing.
+  std::string OpenOn(int fd);
   // Async-signal-safe: a last try to send what is queued, then close().
   void Close() override;
   bool IsOpen() const override { return open_; }
@@ -54,10 +76,16 @@ class TelnetLine : public Line {
   // -1 once the connection is gone.
   int ReadFd() const override { return socket_.load(); }
   bool WantsWritable() const override;
+  bool WantsReadable() const override;
   std::string Describe() const override;
 
   // Why the connection ended ("" while connected or after a plain end).
   const std::string& DropReason() const { return dropReason_; }
+
+  // Wire bytes waiting for the server to take them, and decoded data
+  // waiting for Read: both stay bounded (tests).
+  std::size_t QueuedForSend() const { return outgoing_.size() - outgoingPos_; }
+  std::size_t QueuedReceived() const { return incoming_.size() - incomingPos_; }
 
  private:
   static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
@@ -67,6 +95,7 @@ class TelnetLine : public Line {
   void SendData(std::span<const std::uint8_t> bytes);
   void FlushOutgoing();
   void HangUp(int error);
+  void HangUp(std::string reason);
 
   std::string host_;
   int port_ = kTelnetDefaultPort;

@@ -34,15 +34,7 @@ void WaitForInput(Terminal& t, int maxMs, bool withKeyboard) {
   if (t.host.console != nullptr && t.screen.model.version != t.shownVersion)
     maxMs = std::min(maxMs, kRedrawLagMs);
   std::array<WaitSource, 3> sources;
-  std::size_t n = 0;
-  if (t.serial.open && t.serial.line != nullptr) {
-    int fd = t.serial.line->ReadFd();
-    if (fd >= 0) {
-      sources[n++] = WaitSource{fd, false};
-      if (!t.serial.send.Empty() || t.serial.line->WantsWritable())
-        sources[n++] = WaitSource{fd, true};
-    }
-  }
+  std::size_t n = AddLineSources(t, sources);
   if (withKeyboard && t.host.console != nullptr && t.host.console->ReadFd() >= 0)
     sources[n++] = WaitSource{t.host.console->ReadFd(), false};
   t.host.clock->Wait(std::span<const WaitSource>(sources.data(), n), std::max(maxMs, 1));

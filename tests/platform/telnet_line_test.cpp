@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "telnet_test_server.h"
@@ -248,6 +249,74 @@ TEST_F(TelnetLineTest, KeepsWhatTheSocketDidNotTakeAndSendsItLater) {
   EXPECT_EQ(server.data.size(), expected.size());
   EXPECT_TRUE(server.data == expected) << "the queued bytes arrive whole and in order";
   EXPECT_FALSE(line.WantsWritable());
+}
+
+// Requests that each draw an answer: options we refuse, the window size
+// turned off and on, the terminal type asked for.
+std::string RequestsThatDrawAnswers() {
+  const std::string one = std::string("\xFF\xFD\x63\xFF\xFB\x62") +           // DO 99, WILL 98
+                          "\xFF\xFE\x1F\xFF\xFD\x1F" +                        // DONT, DO NAWS
+                          std::string("\xFF\xFA\x18\x01\xFF\xF0", 6);         // TTYPE SEND
+  std::string many;
+  for (int i = 0; i < 512; ++i) many += one;
+  return many;
+}
+
+TEST_F(TelnetLineTest, AServerThatAsksWithoutEndAndReadsNothingIsReadNoFurther) {
+  TelnetTestServer server;
+  server.SetReceiveBuffer(4096);
+  TelnetLine line("127.0.0.1:" + std::to_string(server.port()));
+  Connect(server, line);
+  server.readPaused = true;
+
+  const std::string requests = RequestsThatDrawAnswers();
+  constexpr std::size_t kFloodLimit = 64u << 20;
+  std::size_t flooded = 0;
+  std::size_t mostQueued = 0;
+  int refused = 0;  // rounds in a row in which the server could send nothing
+  while (flooded < kFloodLimit && refused < 50) {
+    ssize_t n = ::send(server.clientFd(), requests.data(), requests.size(),
+                       MSG_DONTWAIT | MSG_NOSIGNAL);
+    refused = n > 0 ? 0 : refused + 1;
+    if (n > 0) flooded += static_cast<std::size_t>(n);
+    std::uint8_t chunk[1024];
+    for (std::size_t got; (got = line.Read(chunk)) > 0;) received.append(chunk, chunk + got);
+    mostQueued = std::max(mostQueued, line.QueuedForSend());
+    if (n <= 0) ::poll(nullptr, 0, 2);
+  }
+  EXPECT_LE(mostQueued, kTelnetQueueBound) << "answers piled up without limit";
+  EXPECT_LE(line.QueuedReceived(), kTelnetReadChunk);
+  EXPECT_LT(flooded, kFloodLimit) << "the server was never held back";
+  EXPECT_FALSE(line.WantsReadable()) << "a wait for input would wake at once";
+  EXPECT_TRUE(line.Carrier()) << "a slow reader is no reason to hang up";
+  EXPECT_EQ(received, "");
+
+  // Once the server takes its answers (read raw here: the test server's
+  // own answers would wait on its full socket), the line reads on.
+  bool readingAgain = false;
+  for (int round = 0; round < 2000 && !readingAgain; ++round) {
+    char sink[65536];
+    while (::recv(server.clientFd(), sink, sizeof sink, MSG_DONTWAIT) > 0) {
+    }
+    std::uint8_t chunk[1024];
+    line.Read(chunk);
+    readingAgain = line.WantsReadable();
+    if (!readingAgain) ::poll(nullptr, 0, 1);
+  }
+  EXPECT_TRUE(readingAgain);
+  EXPECT_TRUE(line.Carrier());
+}
+
+TEST_F(TelnetLineTest, CompressionTheServerStartsUnaskedHangsUp) {
+  TelnetTestServer server;
+  TelnetLine line("127.0.0.1:" + std::to_string(server.port()));
+  Connect(server, line);
+  // COMPRESS2's start, never agreed to, then bytes that would inflate.
+  server.SendData("before");
+  server.SendRaw(std::string("\xFF\xFA\x56\xFF\xF0", 5) + std::string(64, '\x78'));
+  ASSERT_TRUE(Exchange(server, line, [&] { return !line.Carrier(); }));
+  EXPECT_EQ(received, "before");
+  EXPECT_NE(line.DropReason().find("compressed"), std::string::npos) << line.DropReason();
 }
 
 }  // namespace
