@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/exit_hook_slot.h"
+#include "platform/exit_hook_slot.h"
 #include "capture/raw_file.h"
 
 namespace corvane {

@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/exit_chain.h"
 
 // curses.h defines these as macros; they would shadow ordinary names.
 #undef clear
@@ -514,8 +515,13 @@ void CursesConsole::ReadInput() {
 
 bool CursesConsole::WaitForInput(int timeoutMs) {
   if (!inputOpen_) return false;
-  pollfd p{inFd_, POLLIN, 0};
-  return poll(&p, 1, timeoutMs) > 0;
+  // A key read is a wait like any other: a terminating signal ends it and
+  // the program.
+  ExitIfTerminationRequested();
+  pollfd p[2] = {{inFd_, POLLIN, 0}, {TerminationFd(), POLLIN, 0}};
+  int ready = poll(p, TerminationFd() >= 0 ? 2 : 1, timeoutMs);
+  ExitIfTerminationRequested();
+  return ready > 0 && p[0].revents != 0;
 }
 
 void CursesConsole::SettlePendingKey() {

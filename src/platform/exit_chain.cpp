@@ -1,5 +1,9 @@
 #include "platform/exit_chain.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,12 +21,32 @@ constexpr int kMaxHooks = 16;
 Hook hooks[kMaxHooks];
 int hookCount = 0;
 volatile std::sig_atomic_t pendingSignal = 0;
+// The handler writes a byte here, so that a wait that began just before
+// the signal still wakes (a flag alone would be seen only at its end).
+int wakeRead = -1;
+int wakeWrite = -1;
+bool exiting = false;
 std::string exitMessage;
 bool atexitInstalled = false;
 
 void RunChainAtExit() { RunExitChain(); }
 
-void OnTerminationSignal(int sig) { pendingSignal = sig; }
+void OnTerminationSignal(int sig) {
+  pendingSignal = sig;
+  if (wakeWrite >= 0) {
+    int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(wakeWrite, &byte, 1);
+    errno = saved;
+  }
+}
+
+void DrainWakePipe() {
+  if (wakeRead < 0) return;
+  char buffer[64];
+  while (::read(wakeRead, buffer, sizeof buffer) > 0) {
+  }
+}
 
 }  // namespace
 
@@ -54,6 +78,13 @@ void RunExitChain() {
 }
 
 void InstallTerminationHandlers() {
+  if (wakeRead < 0) {
+    int fds[2];
+    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+      wakeRead = fds[0];
+      wakeWrite = fds[1];
+    }
+  }
   struct sigaction sa {};
   sa.sa_handler = OnTerminationSignal;
   sigemptyset(&sa.sa_mask);
@@ -66,11 +97,21 @@ void InstallTerminationHandlers() {
 
 bool TerminationRequested() { return pendingSignal != 0; }
 int TerminationSignal() { return pendingSignal; }
-void ClearTerminationRequest() { pendingSignal = 0; }
+void ClearTerminationRequest() {
+  pendingSignal = 0;
+  DrainWakePipe();
+}
+int TerminationFd() { return wakeRead; }
+
+void ExitIfTerminationRequested() {
+  if (pendingSignal != 0 && !exiting) ExitProgram(128 + pendingSignal);
+}
 
 void SetExitMessage(std::string text) { exitMessage = std::move(text); }
 
 void ExitProgram(int code) {
+  // The hooks may pump the line or wait; none of that starts a second exit.
+  exiting = true;
   RunExitChain();
   if (!exitMessage.empty()) {
     std::fputs(exitMessage.c_str(), stderr);

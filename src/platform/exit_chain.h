@@ -16,12 +16,20 @@ void RemoveExitHook(ExitHookFn fn, void* context);
 void RunExitChain();
 
 // Catches HUP, INT and TERM: the handler only records the signal; the
-// program notices it in its next wait and leaves through ExitProgram.
+// program leaves through ExitProgram at the next wait (the clocks' Wait,
+// the key reads) or the next pump of the line, so a signal is obeyed
+// within moments wherever the program is, also under a stream of input.
 void InstallTerminationHandlers();
 bool TerminationRequested();
 int TerminationSignal();
 // Forgets a recorded signal (tests).
 void ClearTerminationRequest();
+// Readable once a terminating signal came (-1 before the handlers are
+// installed): every blocking wait includes it.
+int TerminationFd();
+// Leaves through ExitProgram (code 128 + the signal) when a terminating
+// signal came; does nothing once the program is already exiting.
+void ExitIfTerminationRequested();
 
 // Printed on standard error once the host terminal has been given back
 // (a screen message would vanish with the terminal's alternate screen).

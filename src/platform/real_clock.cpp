@@ -6,6 +6,8 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/exit_chain.h"
+
 namespace corvane {
 
 double RealClock::SecondsOfDay() {
@@ -29,8 +31,8 @@ void RealClock::Wait(std::span<const WaitSource> sources, int timeoutMs) {
   std::array<pollfd, 8> fixed{};
   std::vector<pollfd> more;
   pollfd* fds = fixed.data();
-  if (sources.size() > fixed.size()) {
-    more.resize(sources.size());
+  if (sources.size() + 1 > fixed.size()) {
+    more.resize(sources.size() + 1);
     fds = more.data();
   }
   nfds_t n = 0;
@@ -38,7 +40,12 @@ void RealClock::Wait(std::span<const WaitSource> sources, int timeoutMs) {
     if (s.fd < 0) continue;
     fds[n++] = pollfd{s.fd, static_cast<short>(s.forWrite ? POLLOUT : POLLIN), 0};
   }
+  // A terminating signal ends any wait, also one that began just before
+  // it came, and the program leaves from here.
+  ExitIfTerminationRequested();
+  if (TerminationFd() >= 0) fds[n++] = pollfd{TerminationFd(), POLLIN, 0};
   ::poll(fds, n, timeoutMs);
+  ExitIfTerminationRequested();
 }
 
 }  // namespace corvane

@@ -14,7 +14,8 @@ class RealClock : public Clock {
   std::int64_t NowMs() override;
   // Returns when a source is ready, timeoutMs passed (a negative timeout
   // counts as 0) or a signal interrupted the wait; sources with fd -1 are
-  // skipped. The caller looks again at what it waits for.
+  // skipped. The caller looks again at what it waits for. A terminating
+  // signal does not return: the program exits through the exit chain.
   void Wait(std::span<const WaitSource> sources, int timeoutMs) override;
 };
 

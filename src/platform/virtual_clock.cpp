@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/exit_chain.h"
+
 namespace corvane {
 
 double VirtualClock::SecondsOfDay() {
@@ -10,6 +12,8 @@ double VirtualClock::SecondsOfDay() {
 }
 
 void VirtualClock::Wait(std::span<const WaitSource>, int timeoutMs) {
+  // As the real clock: a terminating signal ends the program at a wait.
+  ExitIfTerminationRequested();
   ++waits;
   nowMs += timeoutMs > 0 ? timeoutMs : 1;
   if (nowMs > limitMs) throw ClockRanOut();

@@ -72,6 +72,9 @@ void ClosePort(SerialPort& p) {
 }
 
 void PumpLine(SerialPort& p) {
+  // Every receive loop comes here at least once per ring of bytes, so a
+  // terminating signal is obeyed even while the far end never pauses.
+  ExitIfTerminationRequested();
   if (!p.open) return;
   // Only as much is taken as the receive ring has room for: what does not
   // fit stays in the device's own buffer (the kernel's, the socket's) and
@@ -107,7 +110,6 @@ void SendBytes(SerialPort& p, std::span<const std::uint8_t> bytes) {
       if (SendRingHasRoom(p) || !p.open) break;
       WaitSource out{p.line->ReadFd(), true};
       if (p.clock) p.clock->Wait(std::span<const WaitSource>(&out, out.fd >= 0 ? 1 : 0), 10);
-      if (TerminationRequested()) ExitProgram(128 + TerminationSignal());
     }
     if (!p.open) return;
     p.send.Push(b);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "capture/exit_hook_slot.h"
+#include "platform/exit_hook_slot.h"
 #include "capture/raw_file.h"
 
 namespace corvane {

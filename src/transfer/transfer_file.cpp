@@ -44,6 +44,8 @@ int OpenRegular(const std::string& path, int flags) {
 
 TransferFile::~TransferFile() { Close(); }
 
+void TransferFile::CloseAtExit(void* self) { static_cast<TransferFile*>(self)->Close(); }
+
 bool TransferFile::Create(const std::string& path, bool followLinks) {
   Close();
   int flags = O_WRONLY | O_CREAT;
@@ -62,6 +64,7 @@ bool TransferFile::Create(const std::string& path, bool followLinks) {
   size_ = 0;
   buffer_.clear();
   buffer_.reserve(kBufferSize);
+  exitHook_.Take(CloseAtExit, this);
   return true;
 }
 
@@ -115,6 +118,7 @@ std::size_t TransferFile::Read(std::span<std::uint8_t> into) {
 }
 
 bool TransferFile::Close() {
+  exitHook_.Release();
   if (fd_ < 0) return true;
   bool ok = Flush();
   if (::close(fd_) != 0 && writing_) ok = false;

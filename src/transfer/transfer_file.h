@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/exit_hook_slot.h"
+
 namespace corvane {
 
 class TransferFile {
@@ -43,6 +45,7 @@ class TransferFile {
 
  private:
   bool Flush();
+  static void CloseAtExit(void* self);
 
   int fd_ = -1;
   bool writing_ = false;
@@ -50,6 +53,9 @@ class TransferFile {
   bool readFailed_ = false;
   std::uint64_t size_ = 0;
   std::vector<std::uint8_t> buffer_;
+  // Held while writing: however the program ends (a signal in the middle
+  // of a transfer), what was received reaches the disk.
+  ExitHookSlot exitHook_;
 };
 
 // The local name for a name received in a batch header: the directory
