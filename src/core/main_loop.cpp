@@ -15,6 +15,25 @@ namespace corvane {
 namespace {
 constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kFormFeed = 12;
+// Received bytes handled in a row before the keyboard is looked at all the
+// same. The line comes first, but a far end faster than the program would
+// otherwise hold every key back, Alt-X included. A count, not the clock:
+// a few hundred bytes are well under a millisecond of work.
+constexpr int kBytesBetweenKeyLooks = 256;
+
+// One typed code: an extended key to the key table, a plain one to the
+// input line or the game.
+void HandleTypedKey(Terminal& t) {
+  int key = ReadKey(t);
+  if (key == 0) {
+    HandleExtendedKey(t);
+  } else if (t.core.InputLineMode) {
+    HandleInputLineKey(t, static_cast<std::uint8_t>(key));
+  } else {
+    SendByte(t.serial, static_cast<std::uint8_t>(key));
+    if (t.core.LocalEcho) WriteChar(t.screen, static_cast<std::uint8_t>(key));
+  }
+}
 }  // namespace
 
 void HandleReceivedByte(Terminal& t, std::uint8_t c) {
@@ -36,16 +55,7 @@ bool MainLoopPass(Terminal& t) {
     return true;
   }
   for (const auto& idle : t.core.idleHooks) idle(t);
-  if (!KeyWaiting(t)) return false;
-  int key = ReadKey(t);
-  if (key == 0) {
-    HandleExtendedKey(t);
-  } else if (t.core.InputLineMode) {
-    HandleInputLineKey(t, static_cast<std::uint8_t>(key));
-  } else {
-    SendByte(t.serial, static_cast<std::uint8_t>(key));
-    if (t.core.LocalEcho) WriteChar(t.screen, static_cast<std::uint8_t>(key));
-  }
+  if (KeyWaiting(t)) HandleTypedKey(t);
   return false;
 }
 
@@ -53,13 +63,19 @@ void MainLoop(Terminal& t) {
   // Counts passes that found nothing; after a few the loop sleeps in the
   // idle wait until the line or the keyboard has something.
   int quiet = 0;
+  int inARow = 0;  // bytes received since the keyboard was last looked at
   while (t.core.TerminalRunning) {
     bool received = MainLoopPass(t);
     if (received) {
       quiet = 0;
       ShowScreen(t);  // throttled: at most ~60 drawings a second
+      if (++inARow >= kBytesBetweenKeyLooks) {
+        inARow = 0;
+        if (KeyWaiting(t)) HandleTypedKey(t);
+      }
       continue;
     }
+    inARow = 0;
     if (!t.core.TerminalRunning) break;
     if (KeyWaiting(t)) continue;
     // A running upload sends one character per quiet pass; sleeping here

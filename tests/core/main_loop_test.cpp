@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <set>
 #include <string>
 
 #include "core/key_table.h"
 #include "core/main_loop.h"
+#include "platform/exit_chain.h"
 #include "platform/fake_console.h"
 #include "screen/windows.h"
 #include "support/test_terminal.h"
@@ -134,6 +137,58 @@ TEST(KeyTable, BindsExactlyTheFeatureKeys) {
   }
   EXPECT_EQ(bound, expected);
   EXPECT_EQ(redialD, redialJ);
+}
+
+// A far end faster than the program: colour and cursor sequences that
+// never run dry, up to a limit the test sets so that a loop which ignores
+// the keyboard still ends.
+struct Flood {
+  static constexpr std::string_view kPiece = "\x1b[1;33;44mSector 42\x1b[0m \x1b[5;10H warps\r\n";
+  std::size_t fed = 0;
+  std::size_t limit;
+  explicit Flood(TestTerminal& tt, std::size_t limitBytes) : limit(limitBytes) {
+    tt.line.beforeRead = [this, &tt] {
+      while (tt.line.incoming.size() < 8192 && fed < limit) {
+        tt.line.Queue(kPiece);
+        fed += kPiece.size();
+      }
+    };
+  }
+};
+
+TEST_F(LoopFixture, AltXIsHeardWhileTheFarEndNeverPauses) {
+  Flood flood(tt, 4u << 20);
+  tt.console.Extended(scan::AltX);
+  MainLoop(tt.t);
+  EXPECT_FALSE(tt.t.core.TerminalRunning);
+  EXPECT_LT(flood.fed, 64u * 1024) << "Alt-X waited until the stream stopped";
+}
+
+TEST_F(LoopFixture, PlainKeysGoOutWhileTheFarEndNeverPauses) {
+  Flood flood(tt, 4u << 20);
+  tt.console.Type("y");
+  tt.console.Extended(scan::AltX);
+  MainLoop(tt.t);
+  EXPECT_EQ(tt.line.sent, "y");
+  EXPECT_LT(flood.fed, 64u * 1024);
+}
+
+TEST_F(LoopFixture, TerminationSignalIsObeyedWhileTheFarEndNeverPauses) {
+  EXPECT_EXIT(
+      {
+        InstallTerminationHandlers();
+        Flood flood(tt, SIZE_MAX);
+        auto feed = tt.line.beforeRead;
+        tt.line.beforeRead = [&] {
+          feed();
+          if (flood.fed > 100'000 && !TerminationRequested()) std::raise(SIGTERM);
+          // Far past the signal: it was not obeyed.
+          if (flood.fed > 2'000'000) std::_Exit(99);
+        };
+        MainLoop(tt.t);
+        std::_Exit(98);
+      },
+      ::testing::ExitedWithCode(128 + SIGTERM), "");
 }
 
 }  // namespace
