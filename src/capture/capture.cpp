@@ -1,5 +1,6 @@
 #include "capture/capture.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -91,28 +92,50 @@ void FollowAttachments(CaptureState& c) {
   }
 }
 
-// A write that failed on a file already open stops the program. The
-// failed file is let go first so the exit chain does not try it again;
-// the other file's bytes are still written by the chain.
-[[noreturn]] void WriteFailed(CaptureState& c, CaptureBuffer& b, const std::string& error) {
+// Where a capture stops because its disk file takes no more.
+constexpr std::size_t kStopMessageWidth = kScreenColumns - kMessageColumn - 1;
+
+// Drops the first `written` bytes, which reached the disk; the rest stays.
+void KeepUnwritten(CaptureBuffer& b, std::size_t written) {
+  if (written == 0) return;
+  std::copy(b.data.begin() + static_cast<std::ptrdiff_t>(written),
+            b.data.begin() + b.count, b.data.begin());
+  b.count = static_cast<std::uint16_t>(b.count - written);
+}
+
+// A disk that takes no more (full, the file removed) stops the capture and
+// not the game: what reached the file stays there, the file is let go, the
+// buffer keeps what did not get out (F4 saves it elsewhere) and the
+// player is told why.
+void StopCapture(Terminal& t, CaptureBuffer& b, const std::string& error) {
+  (void)b.file.Close();
+  b.attached = false;
+  b.capturing = false;
+  FollowAttachments(t.capture);
+  std::string text = " Capture stopped: " + error + " ";
+  if (text.size() > kStopMessageWidth) text.resize(kStopMessageWidth);
+  ShowCaptureMessage(t, text, colour::White, colour::Red);
+}
+
+// Writes what an attached buffer holds; false when the capture had to stop.
+bool WriteOut(Terminal& t, CaptureBuffer& b) {
+  if (b.count == 0) return true;
+  std::size_t written = 0;
+  std::optional<std::string> error = b.file.WriteAll(Pending(b), written);
+  KeepUnwritten(b, written);
+  if (!error) return true;
+  StopCapture(t, b, *error);
+  return false;
+}
+
+// At shut-down there is no game left to go on with: a file that takes no
+// more is reported as a run-time error, after the other file is written.
+[[noreturn]] void FailAtShutdown(CaptureState& c, CaptureBuffer& b, const std::string& error) {
   (void)b.file.Close();
   b.attached = false;
   b.capturing = false;
   FollowAttachments(c);
   RunTimeError(error);
-}
-
-void WriteOrFail(CaptureState& c, CaptureBuffer& b) {
-  if (b.count == 0) return;
-  if (std::optional<std::string> error = b.file.WriteAll(Pending(b))) WriteFailed(c, b, *error);
-  b.count = 0;
-}
-
-void CloseOrFail(CaptureState& c, CaptureBuffer& b) {
-  std::optional<std::string> error = b.file.Close();
-  b.attached = false;
-  FollowAttachments(c);
-  if (error) RunTimeError(*error);
 }
 
 void ProvideStorage(CaptureBuffer& b) {
@@ -140,7 +163,7 @@ void CaptureCharacter(Terminal& t, int fileNumber, std::uint8_t b) {
     return;
   }
   buffer.data[buffer.count++] = b;
-  if (buffer.attached && buffer.count >= kCaptureBlockSize) WriteOrFail(t.capture, buffer);
+  if (buffer.attached && buffer.count >= kCaptureBlockSize) WriteOut(t, buffer);
 }
 
 void CaptureReceivedByte(Terminal& t, std::uint8_t b) {
@@ -188,14 +211,22 @@ void SaveCapture(Terminal& t, int fileNumber) {
   ClearWindow(s);
 
   if (b.attached) {
+    bool written = true;
     if (b.count > 0) {
       // The remote system is asked to hold on while the disk is written.
       SendByte(t.serial, kXoff);
-      WriteOrFail(t.capture, b);
+      written = WriteOut(t, b);
       SendByte(t.serial, kXon);
     }
-    b.count = 0;
-    CloseOrFail(t.capture, b);
+    if (written) {
+      std::optional<std::string> error = b.file.Close();
+      if (error) {
+        StopCapture(t, b, *error);
+      } else {
+        b.attached = false;
+        FollowAttachments(t.capture);
+      }
+    }
   } else {
     WriteLine(s, "");
     RawFile file;
@@ -204,11 +235,18 @@ void SaveCapture(Terminal& t, int fileNumber) {
       return !file.Create(hostName);
     });
     if (created) {
-      if (b.count > 0) {
-        if (std::optional<std::string> error = file.WriteAll(Pending(b))) RunTimeError(*error);
+      // The buffer is emptied only once all of it is safely in the file;
+      // otherwise it is kept whole for another try.
+      std::optional<std::string> error = file.WriteAll(Pending(b));
+      std::optional<std::string> closeError = file.Close();
+      if (!error) error = closeError;
+      if (error) {
+        std::string text = " Save failed: " + *error + " ";
+        if (text.size() > kStopMessageWidth) text.resize(kStopMessageWidth);
+        ShowCaptureMessage(t, text, colour::White, colour::Red);
+      } else {
         b.count = 0;
       }
-      if (std::optional<std::string> error = file.Close()) RunTimeError(*error);
     }
   }
   RestoreScreen(s);
@@ -218,8 +256,8 @@ void SaveCapture(Terminal& t, int fileNumber) {
 void PrepareCapturesForShell(Terminal& t) {
   for (CaptureBuffer& b : t.capture.files) {
     if (!b.attached) continue;
-    WriteOrFail(t.capture, b);
-    std::vector<std::uint8_t>().swap(b.data);
+    // A buffer whose file took no more keeps its bytes through the shell.
+    if (WriteOut(t, b)) std::vector<std::uint8_t>().swap(b.data);
   }
 }
 
@@ -227,8 +265,12 @@ void ShutdownCaptures(Terminal& t) {
   EndTextUpload(t);
   for (CaptureBuffer& b : t.capture.files) {
     if (b.attached) {
-      WriteOrFail(t.capture, b);
-      CloseOrFail(t.capture, b);
+      std::optional<std::string> error;
+      if (b.count > 0) error = b.file.WriteAll(Pending(b));
+      if (!error) error = b.file.Close();
+      if (error) FailAtShutdown(t.capture, b, *error);
+      b.attached = false;
+      FollowAttachments(t.capture);
     }
     b.capturing = false;
     b.count = 0;

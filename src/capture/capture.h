@@ -4,8 +4,9 @@
 // Capture file 1 is the user's (F2, F3, F4, the F6 menu); capture file 2
 // belongs to the CIM capture and sees only what the prompt-wait engine
 // shows. A disk file holds exactly the bytes handed to its hook, in order,
-// however the program ends; a failing write ends the program with a
-// run-time error.
+// however the program ends. A disk file that takes no more (a full disk)
+// stops that capture with a message and leaves the game running: the bytes
+// written stay in the file and the buffer keeps the rest.
 
 #include <cstdint>
 #include <string_view>

@@ -53,6 +53,13 @@ std::optional<std::string> RawFile::Create(const std::string& name, unsigned mod
 }
 
 std::optional<std::string> RawFile::WriteAll(std::span<const std::uint8_t> bytes) {
+  std::size_t written = 0;
+  return WriteAll(bytes, written);
+}
+
+std::optional<std::string> RawFile::WriteAll(std::span<const std::uint8_t> bytes,
+                                             std::size_t& written) {
+  written = 0;
   if (fd_ < 0) return Failure(EBADF);
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return Failure(errno);
@@ -67,6 +74,7 @@ std::optional<std::string> RawFile::WriteAll(std::span<const std::uint8_t> bytes
     }
     if (n == 0) return Failure(ENOSPC);
     done += static_cast<std::size_t>(n);
+    written = done;
   }
   return std::nullopt;
 }

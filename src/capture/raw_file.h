@@ -34,6 +34,8 @@ class RawFile {
   // was removed since it was created is a failure too: what went to it
   // would be lost.
   std::optional<std::string> WriteAll(std::span<const std::uint8_t> bytes);
+  // The same, telling how many bytes reached the file before a failure.
+  std::optional<std::string> WriteAll(std::span<const std::uint8_t> bytes, std::size_t& written);
   // Reads back size bytes from the start (the swap file).
   std::optional<std::string> ReadAllFromStart(std::span<std::uint8_t> into);
   // Closes; a failing close (a delayed write error) is reported.

@@ -1,6 +1,5 @@
 // However the program ends, a capture file holds every byte its buffer
-// was given, once; a write that fails ends the program with the file's
-// name and the reason.
+// was given, once.
 
 #include <gtest/gtest.h>
 
@@ -71,41 +70,6 @@ TEST_F(CaptureExit, NothingIsWrittenTwice) {
       ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(dir.Read("SAVED.TXT"), "saved once");
   EXPECT_EQ(dir.Read("SHUT.TXT"), "shut once");
-}
-
-TEST_F(CaptureExit, FullDiskEndsTheProgramAndTheOtherFileIsStillWritten) {
-  ASSERT_TRUE(std::filesystem::exists("/dev/full"));
-  EXPECT_EXIT(
-      {
-        Attach(2, "TWO.TXT");
-        for (char c : std::string("kept")) CaptureShownByte(t, static_cast<std::uint8_t>(c));
-        Attach(1, "/dev/full");
-        Receive(Bytes(12000));
-      },
-      ::testing::ExitedWithCode(2), "run-time error: /dev/full: No space left on device");
-  EXPECT_EQ(dir.Read("TWO.TXT"), "kept");
-}
-
-TEST_F(CaptureExit, FileRemovedWhileCapturingEndsTheProgram) {
-  EXPECT_EXIT(
-      {
-        Attach(1, "GONE.TXT");
-        std::filesystem::remove("GONE.TXT");
-        Receive(Bytes(12000));
-      },
-      ::testing::ExitedWithCode(2), "GONE.TXT: the file was removed");
-}
-
-TEST_F(CaptureExit, SaveToAFullDiskEndsTheProgram) {
-  EXPECT_EXIT(
-      {
-        answers = {"\r"};
-        OpenCapture(t, 1);
-        Receive("nowhere to go");
-        answers = {"/dev/full\r"};
-        SaveCapture(t, 1);
-      },
-      ::testing::ExitedWithCode(2), "/dev/full: No space left on device");
 }
 
 }  // namespace
