@@ -186,7 +186,10 @@ class SendToRx : public LrzszInterop, public ::testing::WithParamInterface<SendC
 
 TEST_P(SendToRx, EveryFileArrivesWhole) {
   const SendCase& sc = GetParam();
-  for (auto& [name, data] : files) {
+  for (const auto& entry : files) {
+    // Named, not structured bindings: the lambda below captures the name.
+    const std::string& name = entry.first;
+    const Bytes& data = entry.second;
     std::vector<std::string> argv = {"rx", "-q"};
     if (sc.crc) argv.push_back("-c");
     argv.push_back(name);
