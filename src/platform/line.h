@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+
+#include "platform/clock.h"
 
 namespace corvane {
 
@@ -24,6 +27,16 @@ class Line {
   // Opens the device or connection. Returns an empty string on success,
   // else the system's reason ("No such file or directory").
   virtual std::string Open() = 0;
+  // Opening may take a while (a telnet connect). StartOpen begins it
+  // without blocking: "" when the line is open or on its way, else the
+  // reason. While Opening(), ContinueOpen moves it on without blocking and
+  // gives the reason once it has failed; OpenWaitSource is what to wait
+  // on meanwhile. Close gives up an open under way. Lines that open at
+  // once keep these defaults.
+  virtual std::string StartOpen() { return Open(); }
+  virtual bool Opening() const { return false; }
+  virtual std::string ContinueOpen() { return {}; }
+  virtual WaitSource OpenWaitSource() const { return {}; }
   // Puts back everything Open changed (termios, DTR) and releases the fd.
   // Safe to call twice and from the exit chain.
   virtual void Close() = 0;
@@ -49,6 +62,12 @@ class Line {
 
   // "/dev/ttyS0" or "bbs.example.org:23", for messages.
   virtual std::string Describe() const = 0;
+  // Why the carrier went, for the line that tells the player ("the remote
+  // host closed the connection"); "" when the line cannot tell.
+  virtual std::string LossReason() const { return {}; }
+  // Whether the far end echoes what is sent (telnet's ECHO option), once
+  // it is known; nothing on lines that cannot tell.
+  virtual std::optional<bool> PeerEchoes() const { return std::nullopt; }
 };
 
 }  // namespace corvane

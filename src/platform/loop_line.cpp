@@ -11,7 +11,23 @@ std::string LoopLine::Open() {
   return {};
 }
 
+std::string LoopLine::StartOpen() {
+  if (pendingPolls == 0 || !openError.empty()) return Open();
+  opening_ = true;
+  pollsLeft_ = pendingPolls;
+  return {};
+}
+
+std::string LoopLine::ContinueOpen() {
+  if (!opening_ || pollsLeft_ < 0) return {};
+  if (pollsLeft_-- > 0) return {};
+  opening_ = false;
+  if (!lateOpenError.empty()) return lateOpenError;
+  return Open();
+}
+
 void LoopLine::Close() {
+  opening_ = false;
   if (!open_) return;
   open_ = false;
   ++closes;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ namespace corvane {
 class LoopLine : public Line {
  public:
   std::string Open() override;
+  std::string StartOpen() override;
+  bool Opening() const override { return opening_; }
+  std::string ContinueOpen() override;
   void Close() override;
   bool IsOpen() const override { return open_; }
   std::size_t Read(std::span<std::uint8_t> into) override;
@@ -26,7 +30,9 @@ class LoopLine : public Line {
   void SetSpeed(unsigned bitsPerSecond) override { speed = bitsPerSecond; }
   void SetFormat(const LineFormat& f) override { format = f; }
   int ReadFd() const override { return -1; }
-  std::string Describe() const override { return "loop"; }
+  std::string Describe() const override { return describe; }
+  std::string LossReason() const override { return lossReason; }
+  std::optional<bool> PeerEchoes() const override { return peerEchoes; }
 
   // Peer side.
   void Queue(std::string_view bytes);
@@ -41,6 +47,14 @@ class LoopLine : public Line {
   std::function<void()> beforeRead;
 
   std::string openError;  // non-empty: Open fails with it
+  // An open that takes time, as a connect does: StartOpen leaves the line
+  // opening for this many ContinueOpen calls (-1: for ever), after which
+  // it opens, or fails with lateOpenError when that is set.
+  int pendingPolls = 0;
+  std::string lateOpenError;
+  std::string describe = "loop";
+  std::string lossReason;
+  std::optional<bool> peerEchoes;
   std::size_t writeRoom = SIZE_MAX;  // bytes Write may take before it is full
   bool carrier = true;
   bool dtr = false;
@@ -51,6 +65,8 @@ class LoopLine : public Line {
 
  private:
   bool open_ = false;
+  bool opening_ = false;
+  int pollsLeft_ = 0;
 };
 
 }  // namespace corvane

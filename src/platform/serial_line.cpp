@@ -104,6 +104,7 @@ std::string SerialLine::Open() {
     ioctl(fd, TIOCMBIS, &rts);
   }
   hungUp_ = false;
+  results_.Reset();
   fd_.store(fd);
   return {};
 }
@@ -133,7 +134,10 @@ std::size_t SerialLine::Read(std::span<std::uint8_t> into) {
   if (fd < 0 || hungUp_ || into.empty()) return 0;
   for (;;) {
     ssize_t n = ::read(fd, into.data(), into.size());
-    if (n > 0) return static_cast<std::size_t>(n);
+    if (n > 0) {
+      if (!hasModemLines_) results_.Take(into.first(static_cast<std::size_t>(n)));
+      return static_cast<std::size_t>(n);
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
     // End of file or EIO: the other end hung up (a pseudo-terminal's
@@ -162,7 +166,7 @@ std::size_t SerialLine::Write(std::span<const std::uint8_t> bytes) {
 bool SerialLine::Carrier() {
   int fd = fd_.load();
   if (fd < 0 || hungUp_) return false;
-  if (!hasModemLines_) return true;
+  if (!hasModemLines_) return results_.Carrier();
   int lines = 0;
   if (ioctl(fd, TIOCMGET, &lines) != 0) return false;
   return (lines & TIOCM_CD) != 0;
@@ -196,6 +200,12 @@ void SerialLine::SetFormat(const LineFormat& format) {
   // A pseudo-terminal refuses parity and short characters; it carries
   // 8-bit bytes whatever is asked, so the refusal changes nothing.
   tcsetattr(fd, TCSANOW, &t);
+}
+
+std::string SerialLine::LossReason() const {
+  if (hungUp_) return "the device hung up";
+  if (!hasModemLines_) return results_.SaidNoCarrier() ? "the modem said NO CARRIER" : "";
+  return "carrier (DCD) dropped";
 }
 
 int SerialLine::ReadFd() const {

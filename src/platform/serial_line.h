@@ -6,9 +6,10 @@
 // modem-status lines (TIOCMGET, TIOCM_CD). With CLOCAL off the kernel would
 // hang the device up when the carrier drops, and the modem could then not
 // be given commands (redial, "ATZ") without reopening it. A device without
-// modem lines (a pseudo-terminal, where TIOCMGET fails) has nothing to
-// report, so its carrier counts as present for as long as the other end is
-// there; once a read reports a hang-up the carrier is gone for good.
+// modem-status lines (a pseudo-terminal, some USB adapters; TIOCMGET
+// fails) has no carrier wire, so the carrier follows the modem's result
+// lines instead: absent at open, present after CONNECT, absent after
+// NO CARRIER. Once a read reports a hang-up the carrier is gone for good.
 //
 // Speed: standard rates use the B-constants; any other rate (115200 divided
 // by the driver's divisor gives 14400, 28800...) is asked of the device
@@ -21,6 +22,7 @@
 #include <string>
 
 #include "platform/line.h"
+#include "platform/modem_results.h"
 
 namespace corvane {
 
@@ -64,6 +66,7 @@ class SerialLine : public Line {
   // -1 once the device hung up, so a dead device cannot keep a wait awake.
   int ReadFd() const override;
   std::string Describe() const override { return path_; }
+  std::string LossReason() const override;
 
   // The device reported a hang-up (read gave end of file or EIO).
   bool HungUp() const { return hungUp_; }
@@ -79,6 +82,7 @@ class SerialLine : public Line {
   int savedModemLines_ = 0;
   bool hasModemLines_ = false;
   bool hungUp_ = false;
+  ModemResults results_;  // the carrier of a device without modem lines
 };
 
 }  // namespace corvane

@@ -1,9 +1,6 @@
 #include "platform/telnet_line.h"
 
 #include <libtelnet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -46,55 +43,6 @@ std::int64_t MonotonicMs() {
 bool IsPlainHostChar(char c) {
   unsigned char u = static_cast<unsigned char>(c);
   return u > ' ' && u != 0x7F && c != '[' && c != ']' && c != '/';
-}
-
-// One address: a non-blocking connect, waited for up to timeoutMs.
-// Returns the connected socket, or -1 with error set.
-int ConnectOne(const addrinfo& address, int timeoutMs, int& error) {
-  int fd = ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                    address.ai_protocol);
-  if (fd < 0) {
-    error = errno;
-    return -1;
-  }
-  if (::connect(fd, address.ai_addr, address.ai_addrlen) != 0) {
-    if (errno != EINPROGRESS) {
-      error = errno;
-      ::close(fd);
-      return -1;
-    }
-    std::int64_t deadline = MonotonicMs() + timeoutMs;
-    for (;;) {
-      std::int64_t left = deadline - MonotonicMs();
-      if (left <= 0) {
-        error = ETIMEDOUT;
-        ::close(fd);
-        return -1;
-      }
-      pollfd p{fd, POLLOUT, 0};
-      int ready = ::poll(&p, 1, static_cast<int>(left));
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready < 0) {
-        error = errno;
-        ::close(fd);
-        return -1;
-      }
-      if (ready > 0) break;
-    }
-    int result = 0;
-    socklen_t length = sizeof result;
-    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &length) != 0) result = errno;
-    if (result != 0) {
-      error = result;
-      ::close(fd);
-      return -1;
-    }
-  }
-  // Keystrokes and macro answers go out at once, not gathered by Nagle.
-  int on = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
-  return fd;
 }
 
 }  // namespace
@@ -152,31 +100,40 @@ TelnetLine::~TelnetLine() {
 }
 
 std::string TelnetLine::Open() {
+  std::string why = StartOpen();
+  const std::int64_t deadline = MonotonicMs() + kTelnetConnectTimeoutMs;
+  while (why.empty() && Opening()) {
+    const std::int64_t left = deadline - MonotonicMs();
+    if (left <= 0) {
+      connector_.Abandon();
+      return std::strerror(ETIMEDOUT);
+    }
+    const WaitSource source = OpenWaitSource();
+    pollfd p{source.fd, static_cast<short>(source.forWrite ? POLLOUT : POLLIN), 0};
+    ::poll(&p, source.fd >= 0 ? 1 : 0, static_cast<int>(std::min<std::int64_t>(left, 100)));
+    why = ContinueOpen();
+  }
+  return why;
+}
+
+std::string TelnetLine::StartOpen() {
   if (open_) return {};
   if (!valid_) return "not a telnet address (HOST or HOST:PORT, port 1 to 65535)";
+  connector_.Start(host_, port_);
+  return ContinueOpen();
+}
 
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  std::string service = std::to_string(port_);
-  int rc = ::getaddrinfo(host_.c_str(), service.c_str(), &hints, &found);
-  if (rc != 0) return rc == EAI_SYSTEM ? std::strerror(errno) : ::gai_strerror(rc);
+bool TelnetLine::Opening() const { return connector_.state() == TcpConnector::State::Working; }
 
-  std::int64_t deadline = MonotonicMs() + kTelnetConnectTimeoutMs;
-  int error = ETIMEDOUT;
-  int fd = -1;
-  for (addrinfo* a = found; a != nullptr && fd < 0; a = a->ai_next) {
-    std::int64_t left = deadline - MonotonicMs();
-    if (left <= 0) {
-      error = ETIMEDOUT;
-      break;
-    }
-    fd = ConnectOne(*a, static_cast<int>(left), error);
+std::string TelnetLine::ContinueOpen() {
+  switch (connector_.Continue()) {
+    case TcpConnector::State::Connected:
+      return OpenOn(connector_.TakeSocket());
+    case TcpConnector::State::Failed:
+      return connector_.Error();
+    default:
+      return {};
   }
-  ::freeaddrinfo(found);
-  if (fd < 0) return std::strerror(error);
-  return OpenOn(fd);
 }
 
 std::string TelnetLine::OpenOn(int fd) {
@@ -195,6 +152,7 @@ std::string TelnetLine::OpenOn(int fd) {
   outgoing_.clear();
   outgoingPos_ = 0;
   remoteBinary_ = localBinary_ = lastWasCr_ = false;
+  echoKnown_ = serverEchoes_ = hungUpHere_ = false;
   dropReason_.clear();
   socket_.store(fd);
   open_ = true;
@@ -203,11 +161,14 @@ std::string TelnetLine::OpenOn(int fd) {
   telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_BINARY);
   telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_TTYPE);
   telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_NAWS);
+  // Asked, so the answer settles who echoes what the player types.
+  telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_ECHO);
   FlushOutgoing();
   return {};
 }
 
 void TelnetLine::Close() {
+  connector_.Abandon();
   open_ = false;
   int fd = socket_.exchange(-1);
   if (fd >= 0) ::close(fd);
@@ -260,7 +221,20 @@ std::size_t TelnetLine::Write(std::span<const std::uint8_t> bytes) {
 void TelnetLine::SetDtr(bool on) {
   if (on || socket_.load() < 0) return;
   FlushOutgoing();
+  hungUpHere_ = true;
   HangUp(0);
+}
+
+std::string TelnetLine::LossReason() const {
+  if (!open_ || socket_.load() >= 0) return {};
+  if (hungUpHere_) return "hung up by Corvane";
+  if (!dropReason_.empty()) return dropReason_;
+  return "the host hung up";
+}
+
+std::optional<bool> TelnetLine::PeerEchoes() const {
+  if (!open_ || !echoKnown_) return std::nullopt;
+  return serverEchoes_;
 }
 
 bool TelnetLine::WantsWritable() const {
@@ -289,11 +263,15 @@ void TelnetLine::HandleEvent(const telnet_event_t& event) {
         outgoing_.insert(outgoing_.end(), event.data.buffer, event.data.buffer + event.data.size);
       break;
     case TELNET_EV_WILL:
-      if (event.neg.telopt == TELNET_TELOPT_BINARY) remoteBinary_ = true;
+    case TELNET_EV_WONT: {
+      const bool will = event.type == TELNET_EV_WILL;
+      if (event.neg.telopt == TELNET_TELOPT_BINARY) remoteBinary_ = will;
+      if (event.neg.telopt == TELNET_TELOPT_ECHO) {
+        serverEchoes_ = will;
+        echoKnown_ = true;
+      }
       break;
-    case TELNET_EV_WONT:
-      if (event.neg.telopt == TELNET_TELOPT_BINARY) remoteBinary_ = false;
-      break;
+    }
     case TELNET_EV_DO:
       if (event.neg.telopt == TELNET_TELOPT_BINARY) localBinary_ = true;
       if (event.neg.telopt == TELNET_TELOPT_NAWS)
@@ -321,6 +299,8 @@ void TelnetLine::HandleEvent(const telnet_event_t& event) {
 void TelnetLine::TakeData(const char* bytes, std::size_t size) {
   // What follows a hang-up in the same read is not the game's.
   if (socket_.load() < 0) return;
+  // A server that speaks before offering to echo does not echo.
+  if (size > 0) echoKnown_ = true;
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes);
   for (std::size_t i = 0; i < size; ++i) {
     std::uint8_t b = data[i];

@@ -3,9 +3,14 @@
 // Carrier means connected; dropping DTR hangs up, as it made the modem do.
 //
 // Negotiation: BINARY both ways, TTYPE (answered "ANSI"), NAWS (80x24) are
-// offered at once; the server's ECHO and SGA are accepted; everything else
-// is refused. Until the server agrees to BINARY the stream is NVT text: a
-// NUL after a received CR is dropped and a sent CR gets its NUL.
+// offered at once, and the server is asked to ECHO; the server's ECHO and
+// SGA are accepted; everything else is refused. Until the server agrees to
+// BINARY the stream is NVT text: a NUL after a received CR is dropped and
+// a sent CR gets its NUL.
+//
+// Echo: the server's answer about ECHO says whether it echoes what is
+// typed. A server that sends data before saying anything about it does
+// not echo.
 //
 // Memory is bounded whatever the server does: what we send waits in one
 // queue that Write keeps to kOutgoingLimit; the answers libtelnet makes to
@@ -21,6 +26,7 @@
 #include <vector>
 
 #include "platform/line.h"
+#include "platform/tcp_connector.h"
 
 struct telnet_t;
 union telnet_event_t;
@@ -58,8 +64,13 @@ class TelnetLine : public Line {
   // Connects within kTelnetConnectTimeoutMs; the system's reason on
   // failure ("Connection refused").
   std::string Open() override;
+  // The same without blocking; the caller keeps the time.
+  std::string StartOpen() override;
+  bool Opening() const override;
+  std::string ContinueOpen() override;
+  WaitSource OpenWaitSource() const override { return connector_.Source(); }
   // Speaks telnet on a socket that is already connected (the line owns it
-  // from now on): what Open does once connected. Tests and fuzzing.
+  // from now on): what opening does once connected.
   std::string OpenOn(int fd);
   // Async-signal-safe: a last try to send what is queued, then close().
   void Close() override;
@@ -81,6 +92,8 @@ class TelnetLine : public Line {
 
   // Why the connection ended ("" while connected or after a plain end).
   const std::string& DropReason() const { return dropReason_; }
+  std::string LossReason() const override;
+  std::optional<bool> PeerEchoes() const override;
 
   // Wire bytes waiting for the server to take them, and decoded data
   // waiting for Read: both stay bounded (tests).
@@ -101,6 +114,7 @@ class TelnetLine : public Line {
   int port_ = kTelnetDefaultPort;
   bool valid_ = false;
 
+  TcpConnector connector_;
   std::atomic<int> socket_{-1};
   bool open_ = false;
   telnet_t* telnet_ = nullptr;
@@ -113,6 +127,9 @@ class TelnetLine : public Line {
   bool remoteBinary_ = false;  // the server sends 8-bit data
   bool localBinary_ = false;   // we may send 8-bit data
   bool lastWasCr_ = false;     // NVT: the previous data byte was a CR
+  bool echoKnown_ = false;     // the server said whether it echoes, or spoke first
+  bool serverEchoes_ = false;
+  bool hungUpHere_ = false;    // the program hung up (DTR dropped)
   std::string dropReason_;
 };
 

@@ -180,7 +180,33 @@ TEST_F(SerialLineOnPty, CarriesEveryByteValueUnchangedBothWays) {
 
   std::uint8_t chunk[16];
   EXPECT_EQ(line.Read(chunk), 0u) << "nothing waiting reads as nothing, at once";
-  EXPECT_TRUE(line.Carrier()) << "a pseudo-terminal has no carrier line: present while open";
+}
+
+// A pseudo-terminal has no modem-status lines: the carrier is what the
+// modem's result lines say, as a modem with its DCD wire would show it.
+TEST_F(SerialLineOnPty, WithoutModemLinesTheCarrierFollowsTheModemsWords) {
+  SerialLine line(pty.slavePath());
+  ASSERT_EQ(line.Open(), "");
+  ASSERT_FALSE(line.HasModemLines());
+  EXPECT_FALSE(line.Carrier()) << "absent at open, so the init string goes out";
+
+  auto say = [&](std::string_view text) {
+    ASSERT_TRUE(pty.WriteMaster(std::vector<std::uint8_t>(text.begin(), text.end())));
+    ReadFromLine(line, text.size());
+  };
+  say("\r\nOK\r\n");
+  EXPECT_FALSE(line.Carrier());
+  say("\r\nCONNECT 9600\r\n");
+  EXPECT_TRUE(line.Carrier());
+  say("Welcome to the board\r\n");
+  EXPECT_TRUE(line.Carrier());
+  say("\r\nNO CARRIER\r\n");
+  EXPECT_FALSE(line.Carrier());
+  EXPECT_EQ(line.LossReason(), "the modem said NO CARRIER");
+
+  line.Close();
+  ASSERT_EQ(line.Open(), "");
+  EXPECT_FALSE(line.Carrier()) << "a new open starts without carrier";
 }
 
 TEST_F(SerialLineOnPty, CloseRestoresTheSettingsFoundAtOpen) {
@@ -253,6 +279,8 @@ TEST_F(SerialLineOnPty, SetsStandardRatesAndExactOddRates) {
 TEST_F(SerialLineOnPty, HangUpDropsTheCarrierAndStopsWaitingOnTheDevice) {
   SerialLine line(pty.slavePath());
   ASSERT_EQ(line.Open(), "");
+  ASSERT_TRUE(pty.WriteMaster({'C', 'O', 'N', 'N', 'E', 'C', 'T', '\r'}));
+  ReadFromLine(line, 8);
   ASSERT_TRUE(line.Carrier());
   ASSERT_GE(line.ReadFd(), 0);
 
@@ -261,6 +289,7 @@ TEST_F(SerialLineOnPty, HangUpDropsTheCarrierAndStopsWaitingOnTheDevice) {
   EXPECT_EQ(line.Read(chunk), 0u);
   EXPECT_TRUE(line.HungUp());
   EXPECT_FALSE(line.Carrier());
+  EXPECT_EQ(line.LossReason(), "the device hung up");
   EXPECT_EQ(line.ReadFd(), -1) << "a hung-up device would wake every poll at once";
   const std::uint8_t text[] = {'A', 'T', '\r'};
   EXPECT_EQ(line.Write(text), sizeof text) << "sent into the void, nobody waits for room";
@@ -289,7 +318,7 @@ TEST_F(SerialLineOnPty, WorksUnderTheLineDriver) {
     ::poll(&p, 1, 50);
   }
   EXPECT_EQ(got, "OK\r\n");
-  EXPECT_TRUE(CarrierDetected(port));
+  EXPECT_FALSE(CarrierDetected(port)) << "OK is no connection";
   ClosePort(port);
   EXPECT_FALSE(line.IsOpen());
 }

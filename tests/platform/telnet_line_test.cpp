@@ -18,6 +18,24 @@ namespace {
 
 using testing::TelnetTestServer;
 
+// A socket bound to a free loopback port, listening when asked (one that
+// does not listen refuses connections). -1 on failure.
+int LoopbackSocket(bool listening, int& port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      (listening && ::listen(fd, 1) != 0) ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  port = ntohs(address.sin_port);
+  return fd;
+}
+
 TEST(ParseTelnetTarget, AcceptsHostsAndPortsAndRefusesBadOnes) {
   struct Case {
     const char* target;
@@ -81,16 +99,11 @@ TEST(TelnetLine, ABadTargetFailsToOpenWithAReason) {
 
 TEST(TelnetLine, ARefusedConnectionGivesTheSystemsReason) {
   // A bound socket that does not listen: the port is ours and refuses.
-  int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int port = 0;
+  int holder = LoopbackSocket(false, port);
   ASSERT_GE(holder, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
 
-  TelnetLine line("127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+  TelnetLine line("127.0.0.1:" + std::to_string(port));
   EXPECT_EQ(line.Open(), "Connection refused");
   EXPECT_FALSE(line.IsOpen());
   EXPECT_FALSE(line.Carrier());
@@ -210,6 +223,89 @@ TEST_F(TelnetLineTest, CarrierDropsWhenTheServerHangsUp) {
   line.Close();
   line.Close();
   EXPECT_FALSE(line.IsOpen());
+}
+
+TEST_F(TelnetLineTest, TheServersHangUpIsToldWithItsReason) {
+  TelnetTestServer server;
+  TelnetLine line("127.0.0.1:" + std::to_string(server.port()));
+  Connect(server, line);
+  EXPECT_EQ(line.LossReason(), "") << "nothing lost while connected";
+  server.CloseClient();
+  ASSERT_TRUE(Exchange(server, line, [&] { return !line.Carrier(); }));
+  EXPECT_EQ(line.LossReason(), "the host hung up");
+}
+
+TEST_F(TelnetLineTest, EchoIsTheServersAnswerAboutEcho) {
+  TelnetTestServer server;
+  TelnetLine line("127.0.0.1:" + std::to_string(server.port()));
+  EXPECT_EQ(line.PeerEchoes(), std::nullopt);
+  Connect(server, line);
+  EXPECT_TRUE(server.clientDo.count(TELNET_TELOPT_ECHO)) << "asked, so that it is answered";
+  EXPECT_EQ(line.PeerEchoes(), true);
+
+  server.SendRaw("\xFF\xFC\x01");  // WONT ECHO: the player's keys are not sent back
+  ASSERT_TRUE(Exchange(server, line, [&] { return line.PeerEchoes() == false; }));
+  server.SendRaw("\xFF\xFB\x01");  // WILL ECHO again
+  ASSERT_TRUE(Exchange(server, line, [&] { return line.PeerEchoes() == true; }));
+}
+
+TEST_F(TelnetLineTest, AServerThatSpeaksWithoutOfferingEchoDoesNotEcho) {
+  // A bare socket that negotiates nothing and greets at once.
+  int port = 0;
+  int listener = LoopbackSocket(true, port);
+  ASSERT_GE(listener, 0);
+
+  TelnetLine line("127.0.0.1:" + std::to_string(port));
+  ASSERT_EQ(line.Open(), "");
+  int client = ::accept(listener, nullptr, nullptr);
+  ASSERT_GE(client, 0);
+  EXPECT_EQ(line.PeerEchoes(), std::nullopt) << "nothing said yet";
+  ASSERT_EQ(::send(client, "Welcome\r\n", 9, 0), 9);
+  std::uint8_t chunk[64];
+  std::size_t got = 0;
+  for (int i = 0; i < 200 && got == 0; ++i) {
+    got = line.Read(chunk);
+    pollfd p{line.ReadFd(), POLLIN, 0};
+    if (got == 0) ::poll(&p, 1, 25);
+  }
+  EXPECT_EQ(got, 9u);
+  EXPECT_EQ(line.PeerEchoes(), false);
+  ::close(client);
+  ::close(listener);
+}
+
+TEST_F(TelnetLineTest, OpeningNeverBlocksAndANameIsLookedUp) {
+  TelnetTestServer server;
+  // "localhost" is a name: it is looked up on a thread of its own.
+  TelnetLine line("localhost:" + std::to_string(server.port()));
+  ASSERT_EQ(line.StartOpen(), "");
+  std::string why;
+  for (int i = 0; i < 400 && why.empty() && line.Opening(); ++i) {
+    const WaitSource source = line.OpenWaitSource();
+    ASSERT_GE(source.fd, 0) << "something to wait on while opening";
+    pollfd p{source.fd, static_cast<short>(source.forWrite ? POLLOUT : POLLIN), 0};
+    ::poll(&p, 1, 25);
+    why = line.ContinueOpen();
+  }
+  ASSERT_EQ(why, "");
+  ASSERT_TRUE(line.IsOpen());
+  EXPECT_TRUE(line.Carrier());
+  ASSERT_TRUE(server.Accept());
+
+  // Given up while under way: nothing is left open or opening.
+  TelnetLine abandoned("localhost:" + std::to_string(server.port()));
+  ASSERT_EQ(abandoned.StartOpen(), "");
+  abandoned.Close();
+  EXPECT_FALSE(abandoned.Opening());
+  EXPECT_FALSE(abandoned.IsOpen());
+}
+
+TEST_F(TelnetLineTest, AnUnknownNameFailsWithTheResolversReason) {
+  TelnetLine line("no-such-host.invalid:23");
+  std::string why = line.Open();
+  EXPECT_NE(why, "");
+  EXPECT_FALSE(line.IsOpen());
+  EXPECT_FALSE(line.Opening());
 }
 
 TEST_F(TelnetLineTest, DroppingDtrHangsUp) {
