@@ -11,6 +11,7 @@ packages=(
   libvterm-dev
   clang libclang-rt-14-dev
   lrzsz tmux python3
+  inetutils-telnetd
 )
 
 missing=()

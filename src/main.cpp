@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/config.h"
 #include "core/startup.h"
 #include "core/terminal.h"
 #include "platform/curses_console.h"
@@ -25,18 +24,21 @@ void SuspendConsoleAtExit(void* context) { static_cast<Console*>(context)->Suspe
 // these must still be alive, and the chain is run before static objects
 // are destroyed.
 std::vector<std::string> words;
-std::unique_ptr<Line> line;
+std::unique_ptr<Line> serialLine;
+std::unique_ptr<Line> telnetLine;
 
+// The port's line is closed before another is asked for, so the one
+// replaced here is no longer in use.
 Line* LineFor(int port) {
-  std::string target = TelnetTarget(words);
-  if (!target.empty()) {
-    line = std::make_unique<TelnetLine>(target);
-  } else {
-    std::string device = ComPortDevice(port);
-    if (device.empty()) return nullptr;
-    line = std::make_unique<SerialLine>(device);
-  }
-  return line.get();
+  std::string device = ComPortDevice(port);
+  if (device.empty()) return nullptr;
+  serialLine = std::make_unique<SerialLine>(device);
+  return serialLine.get();
+}
+
+Line* TelnetLineFor(std::string_view target) {
+  telnetLine = std::make_unique<TelnetLine>(target);
+  return telnetLine.get();
 }
 
 }  // namespace
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
   static Terminal t(Host{nullptr, console.get(), &clock, speaker.get()});
   t.core.commandLine = words;
   t.serial.lineFor = LineFor;
+  t.serial.telnetLineFor = TelnetLineFor;
 
   // Runs after the line is closed (hooks run newest first), so the host
   // terminal is the last thing given back before the exit message.

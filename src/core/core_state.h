@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/line_watch.h"
+
 namespace corvane {
 
 struct Terminal;
@@ -35,6 +37,8 @@ struct CoreState {
   std::vector<std::function<void(Terminal&, std::uint8_t)>> receiveHooks;
   // Run once per pass that received nothing (one character of an upload).
   std::vector<std::function<void(Terminal&)>> idleHooks;
+
+  LineWatchState lineWatch;
 };
 
 }  // namespace corvane

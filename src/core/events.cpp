@@ -41,10 +41,11 @@ void ShowScreen(Terminal& t, bool force) {
   t.lastShowMs = now;
 }
 
-void IdleWait(Terminal& t, int maxMs) {
+void IdleWait(Terminal& t, int maxMs, WaitSource extra) {
   ShowScreen(t, true);
-  std::array<WaitSource, 3> sources;
+  std::array<WaitSource, 4> sources;
   std::size_t n = AddLineSources(t, sources);
+  if (extra.fd >= 0) sources[n++] = extra;
   if (t.host.console != nullptr && t.host.console->ReadFd() >= 0)
     sources[n++] = WaitSource{t.host.console->ReadFd(), false};
   t.host.clock->Wait(std::span<const WaitSource>(sources.data(), n), maxMs);

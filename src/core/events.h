@@ -10,6 +10,8 @@
 
 #include "platform/clock.h"
 
+#include "platform/clock.h"
+
 namespace corvane {
 
 struct Terminal;
@@ -23,8 +25,9 @@ std::size_t AddLineSources(const Terminal& t, std::span<WaitSource> sources);
 void ShowScreen(Terminal& t, bool force = false);
 
 // Blocks until the line or the keyboard has something or maxMs passes.
-// Shows the screen first.
-void IdleWait(Terminal& t, int maxMs = 50);
+// Shows the screen first. `extra` is one more thing to wake for (a
+// connection being made).
+void IdleWait(Terminal& t, int maxMs = 50, WaitSource extra = {});
 
 // Waits ms milliseconds, pumping the line meanwhile.
 void Pause(Terminal& t, int ms);

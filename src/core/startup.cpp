@@ -7,8 +7,10 @@
 #include "capture/capture.h"
 #include "core/config.h"
 #include "core/events.h"
+#include "core/line_watch.h"
 #include "core/main_loop.h"
 #include "core/terminal.h"
+#include "dialer/connection.h"
 #include "dialer/dial_file.h"
 #include "macros/trade_startup.h"
 #include "sectors/sector_state.h"
@@ -17,6 +19,7 @@
 #include "screen/menu.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
+#include "screen/wrapped_text.h"
 
 namespace corvane {
 namespace {
@@ -46,17 +49,16 @@ void AskPortAndSpeed(Terminal& t) {
   t.core.LineSpeed = kMenuSpeeds[static_cast<std::size_t>(chosen < 1 ? 1 : chosen) - 1];
 }
 
-// The one line that tells the player why the line stayed closed.
-std::string OpenFailureText(const Terminal& t) {
-  switch (t.serial.lastOpen) {
-    case OpenResult::Opened:
-      return {};
-    case OpenResult::BadPortNumber:
-      return "No such port: " + std::to_string(t.core.PortNumber) +
-             " (COM1 to COM4 are 1 to 4); the line is closed.";
-    default:
-      return "Cannot open " + t.serial.openFailure + "; the line is closed.";
-  }
+// The command line's host, connected without freezing the screen: ESC
+// gives up and the terminal runs on with the line closed.
+void ConnectCommandLineHost(Terminal& t) {
+  const std::string& target = t.core.telnetTarget;
+  WriteNotice(t.screen, "Connecting to " + target + " (ESC gives up)...", colour::Yellow);
+  const ConnectResult result = ConnectTelnet(t, target, kTelnetConnectWait);
+  t.connection.inUse = target;
+  if (result.outcome == Connect::Connected) return;
+  t.serial.lastOpen = OpenResult::NoDevice;
+  t.serial.openFailure = target + ": " + result.reason;
 }
 
 }  // namespace
@@ -74,6 +76,8 @@ void InitialiseState(Terminal& t) {
   ReadUniverseSize(t.sectors, t.core.commandLine);
   t.core.telnetTarget = TelnetTarget(t.core.commandLine);
   t.core.telnet = !t.core.telnetTarget.empty();
+  t.core.lineWatch = LineWatchState{};
+  t.core.idleHooks.push_back(WatchLine);
 }
 
 void StartUpSteps(Terminal& t) {
@@ -103,9 +107,15 @@ void StartUpSteps(Terminal& t) {
   }
 
   BindModemStream(t.serial, t.core.PortNumber, t.core.LineSpeed, 'N', 8, 1);
-  OpenModemStream(t.serial);
+  if (t.core.telnet) {
+    ConnectCommandLineHost(t);
+  } else {
+    OpenModemStream(t.serial);
+    if (t.serial.open) t.connection.inUse = t.serial.line->Describe();
+  }
 
   LoadDialDirectory(t, "VERADA.LST");
+  if (t.core.telnet) AddCommandLineHost(t.dial, t.core.telnetTarget);
 
   RaiseDtr(t.serial);
   Pause(t, 500);
@@ -123,11 +133,7 @@ void StartUpSteps(Terminal& t) {
   ClearWindow(t.screen);
 
   std::string failure = OpenFailureText(t);
-  if (!failure.empty()) {
-    SetTextColour(t.screen, colour::LightRed);
-    WriteLine(t.screen, failure);
-    SetNormalColours(t.screen);
-  }
+  if (!failure.empty()) WriteNotice(t.screen, failure, colour::LightRed);
 }
 
 void ShutDownSteps(Terminal& t) {
@@ -143,8 +149,11 @@ void ShutDownSteps(Terminal& t) {
   std::string banner = "     Corvane v1.00 for ";
   WriteText(t.screen, banner);
   SetTextColour(t.screen, colour::White);
-  std::string board = std::string(BuiltInBoard::name) + " " + BuiltInBoard::number;
-  WriteText(t.screen, board);
+  // What was used: the entry last connected, else the host or device.
+  std::string board = t.connection.inUse;
+  if (board.empty()) board = "COM" + std::to_string(t.core.PortNumber);
+  // A glyph in the row's last column would scroll the one-row window.
+  WriteText(t.screen, CutAtWord(board, kScreenColumns - 1 - static_cast<int>(banner.size())));
   ShowScreen(t, true);
   // The host terminal's own screen comes back at exit; the banner is
   // printed there so it stays, as it stayed on the PC's top row.

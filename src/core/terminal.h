@@ -6,6 +6,7 @@
 #include "capture/capture_state.h"
 #include "core/core_state.h"
 #include "core/input_line.h"
+#include "dialer/connection.h"
 #include "dialer/dial_directory.h"
 #include "macros/macro_state.h"
 #include "macros/trade_settings.h"
@@ -29,6 +30,7 @@ struct Terminal {
   CaptureState capture;
   ShellState shell;
   DialDirectory dial;
+  ConnectionState connection;
   InputLineState input;
   TradeSettings trade;
   MacroState macros;

@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "core/events.h"
 #include "core/terminal.h"
+#include "dialer/dial_entry.h"
 #include "platform/dos_files.h"
 #include "platform/exit_chain.h"
 #include "screen/words.h"
@@ -10,8 +11,25 @@
 namespace corvane {
 namespace {
 constexpr std::string_view kDialDelimiters = "\r\n\f;.";
+// A telnet address keeps its dots: it runs to the next of these.
+constexpr std::string_view kAddressEnds = "\r\n\f;";
 // The file is read only as far as 15 entries; two header lines come first.
 constexpr int kLinesRead = 2 + kMaxDialEntries - 1;
+
+// An entry's number. A word that begins "telnet://" is an address whose
+// dots do not split it, so it is taken from the line itself up to the
+// next ";"; no number a modem dials begins that way, so every other
+// number is the second word, exactly as it always was.
+std::string EntryNumber(std::string_view line, const WordList& w) {
+  if (!MatchesPrefix(w[2], "telnet://")) return w[2];
+  std::size_t start = line.find_first_not_of(kDialDelimiters);
+  start = line.find_first_of(kDialDelimiters, start);
+  start = line.find_first_not_of(kDialDelimiters, start);
+  std::string_view number = line.substr(start);
+  number = number.substr(0, number.find_first_of(kAddressEnds));
+  while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
+  return std::string(number);
+}
 }  // namespace
 
 void ParseDialDirectory(const std::vector<std::string>& lines, DialDirectory& d) {
@@ -25,7 +43,7 @@ void ParseDialDirectory(const std::vector<std::string>& lines, DialDirectory& d)
   d.count = 1;
   for (std::size_t i = 2; i < lines.size() && d.count < kMaxDialEntries; ++i) {
     if (SplitWords(kDialDelimiters, lines[i], w) >= 2)
-      d.entries[static_cast<std::size_t>(d.count++)] = DialEntry{w[1], w[2]};
+      d.entries[static_cast<std::size_t>(d.count++)] = DialEntry{w[1], EntryNumber(lines[i], w)};
   }
   d.loaded = true;
 }
@@ -47,6 +65,16 @@ void LoadDialDirectory(Terminal& t, std::string_view fileName) {
     WriteModemStream(t.serial, t.dial.initString + "\r");
     FlushModemStream(t.serial);
   }
+}
+
+void AddCommandLineHost(DialDirectory& d, std::string_view target) {
+  if (target.empty() || d.count >= kDialSlots) return;
+  for (int i = 0; i < d.count; ++i) {
+    std::optional<std::string> known = TelnetTargetOf(d.entries[static_cast<std::size_t>(i)].number);
+    if (known && SameTelnetTarget(*known, target)) return;
+  }
+  d.entries[static_cast<std::size_t>(d.count++)] =
+      DialEntry{kCommandLineHostName, "telnet://" + std::string(target)};
 }
 
 void ReleaseDialDirectory(Terminal& t) {

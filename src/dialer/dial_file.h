@@ -17,5 +17,8 @@ void ParseDialDirectory(const std::vector<std::string>& lines, DialDirectory& d)
 // Sends the init string when there is one and no carrier.
 void LoadDialDirectory(Terminal& t, std::string_view fileName);
 void ReleaseDialDirectory(Terminal& t);
+// Adds the command line's telnet host as an entry of its own unless an
+// entry already names it.
+void AddCommandLineHost(DialDirectory& d, std::string_view target);
 
 }  // namespace corvane

@@ -4,10 +4,13 @@
 #include <string_view>
 
 #include "core/terminal.h"
+#include "dialer/connection.h"
+#include "dialer/dial_entry.h"
 #include "screen/boxes.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
+#include "screen/wrapped_text.h"
 
 namespace corvane {
 namespace {
@@ -47,7 +50,7 @@ void DrawBanner(Screen& s) {
 
 MenuList DirectoryMenu(const DialDirectory& d) {
   MenuList menu;
-  for (int i = 1; i <= d.count && i <= kMaxDialEntries; ++i)
+  for (int i = 1; i <= d.count && i <= kDialSlots; ++i)
     menu.Add(DialMenuItem(i, d.entries[static_cast<std::size_t>(i - 1)]));
   return menu;
 }
@@ -78,16 +81,60 @@ int ChooseDialEntry(Terminal& t) {
 }
 
 void SendDialCommand(Terminal& t, int position) {
-  if (position < 1 || position > t.dial.count || position > kMaxDialEntries) return;
-  const DialEntry& entry = t.dial.entries[static_cast<std::size_t>(position - 1)];
-  WriteModemStream(t.serial, t.dial.dialPrefix + " " + entry.number + "\r");
+  if (position < 1 || position > t.dial.count || position > kDialSlots) return;
+  WriteModemStream(t.serial, t.dial.dialPrefix + " " + EntryAt(t, position).number + "\r");
   FlushModemStream(t.serial);
+}
+
+const DialEntry& EntryAt(const Terminal& t, int position) {
+  return t.dial.entries[static_cast<std::size_t>(std::clamp(position, 1, kDialSlots) - 1)];
+}
+
+std::string EntryInUse(const DialEntry& entry) { return entry.name + " " + entry.number; }
+
+std::optional<std::string> ReadyToDial(Terminal& t, const DialEntry& entry) {
+  if (std::optional<std::string> target = TelnetTargetOf(entry.number)) return target;
+  std::string why;
+  if (LooksLikeTelnet(entry.number))
+    why = entry.name + ": " + entry.number +
+          " is not a telnet address (telnet://HOST[:PORT], port 1 to 65535).";
+  else if (UseModemLine(t, why))
+    return std::string();
+  WriteNotice(t.screen, why, colour::LightRed);
+  return std::nullopt;
 }
 
 void DialOnce(Terminal& t) {
   const int chosen = ChooseDialEntry(t);
   SetNormalColours(t.screen);
-  if (chosen > 0) SendDialCommand(t, chosen);
+  if (chosen == 0) return;
+  Screen& s = t.screen;
+  const DialEntry& entry = EntryAt(t, chosen);
+  const std::optional<std::string> target = ReadyToDial(t, entry);
+  if (!target) return;
+  if (!target->empty()) {
+    WriteNotice(s, "Connecting to " + *target + " (ESC gives up)...", colour::Yellow);
+    const ConnectResult result = ConnectTelnet(t, *target, kTelnetConnectWait);
+    switch (result.outcome) {
+      case Connect::Connected:
+        t.connection.inUse = EntryInUse(entry);
+        WriteNotice(s, "Connected to " + *target + ".", colour::Yellow);
+        break;
+      case Connect::TimedOut:
+        WriteNotice(s, "No answer from " + *target + " within " +
+                           std::to_string(kTelnetConnectWait) + " seconds.", colour::LightRed);
+        break;
+      case Connect::Escaped:
+        WriteNotice(s, "Connecting to " + *target + " given up.", colour::LightRed);
+        break;
+      case Connect::Failed:
+        WriteNotice(s, "Cannot connect to " + *target + ": " + result.reason + ".", colour::LightRed);
+        break;
+    }
+    return;
+  }
+  SendDialCommand(t, chosen);
+  t.connection.inUse = EntryInUse(entry);
 }
 
 }  // namespace corvane

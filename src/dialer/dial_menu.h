@@ -2,6 +2,7 @@
 // The dialing directory as the user sees it: the bottom-row banner of the
 // built-in board, the menu of entries, and dialing one of them.
 
+#include <optional>
 #include <string>
 
 #include "dialer/dial_directory.h"
@@ -23,8 +24,21 @@ int ChooseDialEntry(Terminal& t);
 // and flushes, so the command goes out at once.
 void SendDialCommand(Terminal& t, int position);
 
+// The entry at a position (1..count).
+const DialEntry& EntryAt(const Terminal& t, int position);
+
+// What "name number" the exit banner shows for an entry.
+std::string EntryInUse(const DialEntry& entry);
+
+// Gets ready to dial an entry: its telnet address ("host:port"), or ""
+// for a modem's number once the port is on the modem's device. Nothing
+// when it cannot be dialled (a malformed address, no modem); the terminal
+// window then says why.
+std::optional<std::string> ReadyToDial(Terminal& t, const DialEntry& entry);
+
 // Shift-F1: pick an entry and dial it once; the modem's answer is left to
-// the main loop.
+// the main loop. A telnet entry is connected once; the terminal window
+// says how that went.
 void DialOnce(Terminal& t);
 
 }  // namespace corvane

@@ -11,6 +11,7 @@
 
 #include "core/events.h"
 #include "core/terminal.h"
+#include "dialer/connection.h"
 #include "dialer/dial_menu.h"
 #include "macros/wait_for_line.h"
 #include "platform/clock.h"
@@ -20,8 +21,6 @@
 
 namespace corvane {
 namespace {
-
-constexpr int kEscape = 27;
 
 // The backdrop: a dark grey block in the terminal window.
 constexpr int kBackdropLeft = 18;
@@ -51,6 +50,8 @@ constexpr int kConnectedPauseMs = 1000;
 // How long one idle wait blocks when neither a byte nor a key is there.
 constexpr int kIdleMs = 50;
 
+constexpr std::string_view kDialingState = " DIALING...               ";
+constexpr std::string_view kConnectingState = " CONNECTING...            ";
 constexpr std::string_view kConnectState = " CONNECT       ";
 constexpr std::string_view kBusyState = " BUSY            ";
 constexpr std::string_view kNoCarrierState = " NO CARRIER      ";
@@ -61,6 +62,7 @@ struct RedialRun {
   Terminal& t;
   int position = 0;
   int carrierWait = 0;
+  std::string target;  // a telnet entry's address; empty for a modem's
   std::string displayName;
   std::int32_t repeat = 0;
   std::string response;
@@ -94,26 +96,17 @@ void DrawAttempt(const RedialRun& run, double dialerDelay) {
   SetBackground(s, colour::Green);
   char repeat[8];
   std::snprintf(repeat, sizeof repeat, "%3d", static_cast<int>(run.repeat % kRepeatShown));
+  const bool telnet = !run.target.empty();
   char wait[8];
-  std::snprintf(wait, sizeof wait, "%2d", run.carrierWait);
+  std::snprintf(wait, sizeof wait, "%2d", telnet ? kTelnetConnectWait : run.carrierWait);
   WriteAt(s, kTitleRow, " Corvane Redial-ESC exits  ");
   WriteAt(s, kNameRow, " " + run.displayName);
   WriteAt(s, kRepeatRow, std::string(" Repeat #  = ") + repeat + "          ");
-  WriteAt(s, kStateRow, " DIALING...               ");
+  WriteAt(s, kStateRow, telnet ? kConnectingState : kDialingState);
   WriteAt(s, kOffHookRow,
           " Off Hook  = " + std::to_string(std::lround(dialerDelay)) + " s          ");
-  WriteAt(s, kCarrierWaitRow, std::string(" CD Wait   = ") + wait + "s          ");
-}
-
-// Reads one key. An extended key is read whole, so that its scan code is
-// never taken for a key of its own (Alt-] would pass for ESC).
-bool TakeKeyIsEscape(Terminal& t) {
-  const int code = ReadKey(t);
-  if (code == 0) {
-    ReadKey(t);
-    return false;
-  }
-  return code == kEscape;
+  // Over telnet the connect time-out stands where the carrier wait stood.
+  WriteAt(s, kCarrierWaitRow, std::string(telnet ? " Time-out  = " : " CD Wait   = ") + wait + "s          ");
 }
 
 // The dialer delay on hook. ESC ends it and the whole loop at once, so
@@ -132,11 +125,14 @@ bool StayOnHook(Terminal& t, int ms) {
   }
 }
 
+bool StayOnHookForDelay(Terminal& t) {
+  return StayOnHook(t, static_cast<int>(std::lround(t.dial.DialerDelay * 1000.0)));
+}
+
 Outcome HangUpAndDialAgain(RedialRun& run) {
   Terminal& t = run.t;
   for (char c : kHangUp) SendByte(t.serial, static_cast<std::uint8_t>(c));
-  if (!StayOnHook(t, static_cast<int>(std::lround(t.dial.DialerDelay * 1000.0))))
-    return Outcome::Left;
+  if (!StayOnHookForDelay(t)) return Outcome::Left;
   FlushReceiveRing(t.serial);
   SendDialCommand(t, run.position);
   return Outcome::TryAgain;
@@ -144,6 +140,14 @@ Outcome HangUpAndDialAgain(RedialRun& run) {
 
 void ShowState(RedialRun& run, std::string_view text) {
   WriteAt(run.t.screen, kStateRow, text);
+}
+
+// A connection made: shown, announced with the tune, a second to see it.
+void Connected(RedialRun& run, std::string_view state) {
+  ShowState(run, state);
+  ShowScreen(run.t, true);  // the tune blocks: let the line be seen first
+  AlertTune(run.t);
+  Pause(run.t, kConnectedPauseMs);
 }
 
 // Collects one received byte into the result line; at a line's end looks
@@ -155,10 +159,7 @@ std::optional<Outcome> TakeResultByte(RedialRun& run, std::uint8_t b) {
   SplitWords(kResultDelimiters, line, run.words);
   // A connection is never hung up, whatever else the line holds.
   if (MatchesPrefix(run.words[1], "CONNECT")) {
-    ShowState(run, " " + line);
-    ShowScreen(run.t, true);  // the tune blocks: let the line be seen first
-    AlertTune(run.t);
-    Pause(run.t, kConnectedPauseMs);
+    Connected(run, " " + line);
     return Outcome::Connected;
   }
   if (MatchesPrefix(run.words.Last(), "BUSY")) {
@@ -170,6 +171,28 @@ std::optional<Outcome> TakeResultByte(RedialRun& run, std::uint8_t b) {
     return HangUpAndDialAgain(run);
   }
   return std::nullopt;
+}
+
+// One attempt at a telnet entry: a host that refuses or cannot be reached
+// is busy, one that does not answer within the time-out has no carrier;
+// either way the next attempt comes after the dialer delay.
+Outcome AwaitConnection(RedialRun& run) {
+  Terminal& t = run.t;
+  const ConnectResult result = ConnectTelnet(t, run.target, kTelnetConnectWait);
+  switch (result.outcome) {
+    case Connect::Connected:
+      Connected(run, kConnectState);
+      return Outcome::Connected;
+    case Connect::Escaped:
+      return Outcome::Left;
+    case Connect::Failed:
+      ShowState(run, kBusyState);
+      break;
+    case Connect::TimedOut:
+      ShowState(run, kNoCarrierState);
+      break;
+  }
+  return StayOnHookForDelay(t) ? Outcome::TryAgain : Outcome::Left;
 }
 
 // One dial attempt: waits for carrier, a result line, the deadline or ESC.
@@ -202,14 +225,19 @@ void Redial(Terminal& t, int carrierWaitSeconds) {
   const int position = ChooseDialEntry(t);
   if (position == 0) return;
   Screen& s = t.screen;
+  const DialEntry& entry = EntryAt(t, position);
+  const std::optional<std::string> target = ReadyToDial(t, entry);
+  if (!target) return;
+  RedialRun run{t, position, carrierWaitSeconds, *target, DisplayName(entry.name), 0,
+                std::string{}, WordList{}};
+  const bool telnet = !run.target.empty();
+
   const CursorPosition cursor = SaveScreen(s);
   DrawBackdrop(s);
-  SendDialCommand(t, position);
-  RedialRun run{t, position, carrierWaitSeconds,
-                DisplayName(t.dial.entries[static_cast<std::size_t>(position - 1)].name), 0,
-                std::string{}, WordList{}};
+  if (!telnet) SendDialCommand(t, position);
 
   bool done = false;
+  bool connected = false;
   while (!done) {
     if (KeyWaiting(t)) {
       done = TakeKeyIsEscape(t);
@@ -218,8 +246,11 @@ void Redial(Terminal& t, int carrierWaitSeconds) {
     ++run.repeat;
     run.response.clear();
     DrawAttempt(run, t.dial.DialerDelay);
-    done = AwaitResult(run) != Outcome::TryAgain;
+    const Outcome outcome = telnet ? AwaitConnection(run) : AwaitResult(run);
+    connected = outcome == Outcome::Connected;
+    done = outcome != Outcome::TryAgain;
   }
+  if (connected) t.connection.inUse = EntryInUse(entry);
 
   SetNormalColours(s);
   RestoreScreen(s);

@@ -6,6 +6,7 @@
 #include "ansi/interpreter.h"
 #include "capture/capture.h"
 #include "core/events.h"
+#include "core/line_watch.h"
 #include "core/terminal.h"
 #include "platform/speaker.h"
 #include "screen/screen.h"
@@ -109,6 +110,10 @@ int WaitForLine(Terminal& t, std::string_view delimiters, std::string& line,
       ShowScreen(t);  // throttled while text streams in
     } else if (KeyWaiting(t)) {
       HandleMacroKey(t, macroRunning);
+    } else if (CarrierLost(t)) {
+      // The call dropped: nothing the macro waits for will come. It stops
+      // as after Alt-Q; the main loop then says why.
+      macroRunning = false;
     } else {
       // Nothing to do: block until the line or the keyboard has something.
       IdleWait(t, kIdleWaitMs);

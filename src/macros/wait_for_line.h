@@ -30,8 +30,9 @@ constexpr std::string_view kPromptDelimiters = " \t\n\r";
 // number (1..20), or 0 as soon as macroRunning is clear. While waiting it
 // does the receiver's duties: capture, ANSI, the screen; typed plain keys
 // are sent to the game, Alt-Q clears macroRunning, every other extended
-// key is dropped. A line ends at line feed, at any of the terminators
-// (stored first when printable) or at 80 characters; a line of nothing but
+// key is dropped; a carrier that goes clears macroRunning as Alt-Q does.
+// A line ends at line feed, at any of the terminators (stored first when
+// printable) or at 80 characters; a line of nothing but
 // delimiters is kept and later text is appended to it.
 int WaitForLine(Terminal& t, std::string_view delimiters, std::string& line,
                 std::string terminators, WordList& words, bool& macroRunning);

@@ -23,12 +23,17 @@ OpenResult OpenPort(SerialPort& p, int portNumber) {
     return OpenResult::NoDevice;
   }
   p.openFailure.clear();
-  p.line = line;
+  AttachLine(p, *line);
+  return OpenResult::Opened;
+}
+
+void AttachLine(SerialPort& p, Line& line) {
+  p.line = &line;
   FlushSendRing(p);
   FlushReceiveRing(p);
   p.open = true;
-  line->SetFormat(LineFormat{});
-  return OpenResult::Opened;
+  ++p.opens;
+  line.SetFormat(LineFormat{});
 }
 
 unsigned DivisorFor(unsigned speed) {

@@ -22,6 +22,10 @@ class Clock;
 // Gives the line that serves a port number 1..4 (nullptr: none). The
 // caller keeps ownership.
 using LineFactory = std::function<Line*(int portNumber)>;
+// Gives a new, unopened line for a telnet address ("host:port"; nullptr:
+// none). The caller keeps ownership; the line it gave before is out of
+// use by the time it is asked again.
+using TelnetLineFactory = std::function<Line*(std::string_view target)>;
 
 struct ModemStream {
   int port = 0;
@@ -39,6 +43,7 @@ enum class OpenResult { Opened = 0, BadPortNumber = 1, NoDevice = 2, AlreadyOpen
 
 struct SerialPort {
   LineFactory lineFor;
+  TelnetLineFactory telnetLineFor;
   Clock* clock = nullptr;
   Line* line = nullptr;  // set by OpenPort
   bool open = false;
@@ -49,9 +54,15 @@ struct SerialPort {
   // reason ("/dev/ttyS0: No such file or directory"); empty when it opened.
   std::string openFailure;
   OpenResult lastOpen = OpenResult::BadPortNumber;
+  // Counts the lines taken into use, so a watcher can tell a new
+  // connection from the old one.
+  int opens = 0;
 };
 
 OpenResult OpenPort(SerialPort& p, int portNumber);
+// Takes a line that is already open into use as the port's line (the
+// port must be closed): the rings start empty.
+void AttachLine(SerialPort& p, Line& line);
 // Divisor 115200 div speed, a speed below 2 counting as 2.
 void SetLineSpeed(SerialPort& p, unsigned speed);
 unsigned DivisorFor(unsigned speed);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/startup.h"
+#include "dialer/dial_directory.h"
 #include "platform/exit_chain.h"
 #include "platform/fake_console.h"
 #include "support/temp_dir.h"
@@ -93,6 +95,99 @@ TEST_F(StartUpFixture, TelnetSkipsTheMenus) {
   EXPECT_TRUE(tt.t.core.telnet);
   EXPECT_TRUE(tt.t.serial.open);
   EXPECT_TRUE(tt.console.codes.empty());
+}
+
+TEST_F(StartUpFixture, ALongFailureWrapsAtAWordNotInsideOne) {
+  tt.t.core.commandLine = {"port", "1", "speed", "2400"};
+  tt.line.describe = "/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial-if00";
+  tt.line.openError = "Permission denied";
+  Start();
+  const std::string message = "Cannot open " + tt.line.describe +
+                              ": Permission denied; the line is closed.";
+  std::string first = tt.Row(2);
+  std::string second = tt.Row(3);
+  while (!first.empty() && first.back() == ' ') first.pop_back();
+  while (!second.empty() && second.back() == ' ') second.pop_back();
+  EXPECT_EQ(first, "Cannot open " + tt.line.describe + ":");
+  EXPECT_EQ(first + " " + second, message);
+}
+
+TEST_F(StartUpFixture, TheCommandLinesHostThatDoesNotAnswerIsToldAndCanBeDialledLater) {
+  struct Case {
+    std::string openError;
+    int pendingPolls;
+    bool escape;
+    std::string told;
+  };
+  const std::vector<Case> cases = {
+      {"Connection refused", 0, false,
+       "Cannot open bbs.example.org:2323: Connection refused; the line is closed."},
+      {"", -1, false, "Cannot open bbs.example.org:2323: no answer; the line is closed."},
+      {"", -1, true, "Cannot open bbs.example.org:2323: given up; the line is closed."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    TestTerminal fresh;
+    fresh.telnet.openError = c.openError;
+    fresh.telnet.pendingPolls = c.pendingPolls;
+    int showsWhileWaiting = 0;
+    fresh.console.whenEmpty = [&](FakeConsole& console) {
+      showsWhileWaiting = console.shows;
+      if (c.escape && fresh.clock.nowMs > 2000 && !fresh.t.serial.open) console.Key(27);
+    };
+    fresh.t.core.commandLine = {"telnet", "bbs.example.org:2323"};
+    InitialiseState(fresh.t);
+    StartUpSteps(fresh.t);
+    EXPECT_FALSE(fresh.t.serial.open);
+    EXPECT_FALSE(fresh.telnet.Opening());
+    std::string row = fresh.Row(2);
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    EXPECT_EQ(row, c.told);
+    if (c.pendingPolls != 0) {
+      EXPECT_GT(showsWhileWaiting, 0) << "the screen was drawn while the host was awaited";
+    }
+    EXPECT_LT(fresh.clock.nowMs, 20000);
+    // The host is in the directory, to be dialled again with Alt-D.
+    const DialEntry& last = fresh.t.dial.entries[static_cast<std::size_t>(fresh.t.dial.count - 1)];
+    EXPECT_EQ(last.name, kCommandLineHostName);
+    EXPECT_EQ(last.number, "telnet://bbs.example.org:2323");
+    RunExitChain();
+  }
+}
+
+TEST_F(StartUpFixture, TheExitBannerNamesWhatWasUsed) {
+  struct Case {
+    std::vector<std::string> commandLine;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {{"port", "1", "speed", "2400"}, "loop"},
+      {{"telnet", "bbs.example.org:2323"}, "bbs.example.org:2323"},
+  };
+  for (const Case& c : cases) {
+    TestTerminal fresh;
+    fresh.telnet.describe = "bbs.example.org:2323";
+    fresh.t.core.commandLine = c.commandLine;
+    InitialiseState(fresh.t);
+    StartUpSteps(fresh.t);
+    ShutDownSteps(fresh.t);
+    std::string banner = fresh.Row(1);
+    while (!banner.empty() && banner.back() == ' ') banner.pop_back();
+    EXPECT_EQ(banner, "     Corvane v1.00 for " + c.named);
+    RunExitChain();
+  }
+  // An entry dialled names itself; a long one is cut at a word.
+  TestTerminal fresh;
+  fresh.t.core.commandLine = {"port", "1", "speed", "2400"};
+  InitialiseState(fresh.t);
+  StartUpSteps(fresh.t);
+  fresh.t.connection.inUse =
+      "The Very Long Named Bulletin Board System Of The Northern Reaches telnet://bbs.example.org:23";
+  ShutDownSteps(fresh.t);
+  std::string banner = fresh.Row(1);
+  while (!banner.empty() && banner.back() == ' ') banner.pop_back();
+  EXPECT_EQ(banner, "     Corvane v1.00 for The Very Long Named Bulletin Board System Of The");
+  RunExitChain();
 }
 
 TEST_F(StartUpFixture, ShutDownLeavesTheBannerAndClosesTheLine) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/config.h"
 #include "core/startup.h"
+#include "dialer/dial_entry.h"
 #include "dialer/dial_file.h"
 #include "support/temp_dir.h"
 #include "support/test_terminal.h"
@@ -40,6 +43,79 @@ TEST(DialDirectory, EntriesAndTheirLimit) {
   ParseDialDirectory(many, d);
   EXPECT_EQ(d.count, 15);
   EXPECT_EQ(d.entries[14].name, "Board 13");
+}
+
+TEST(DialDirectory, TelnetAddressesKeepTheirDotsAndOldNumbersReadAsBefore) {
+  struct Case {
+    std::string line;
+    std::string name;
+    std::string number;
+  };
+  const std::vector<Case> cases = {
+      {"Practice;telnet://127.0.0.1:2002", "Practice", "telnet://127.0.0.1:2002"},
+      {"Far away;TELNET://bbs.example.org", "Far away", "TELNET://bbs.example.org"},
+      {"With a note;telnet://bbs.example.org:23;the sysop is Rex", "With a note",
+       "telnet://bbs.example.org:23"},
+      {"Trailing blanks;telnet://a.b.c:99  \r", "Trailing blanks", "telnet://a.b.c:99"},
+      {"Bare;localhost:2002", "Bare", "localhost:2002"},
+      // Without the scheme a dot still ends the word, as it always did.
+      {"Dotted;bbs.example.org:23", "Dotted", "bbs"},
+      {"1.800.555.1212", "1", "800"},
+      {"Night Owl BBS;555-0142.ext", "Night Owl BBS", "555-0142"},
+  };
+  for (const Case& c : cases) {
+    DialDirectory d;
+    ParseDialDirectory(Lines{"INIT", "DIAL", c.line}, d);
+    ASSERT_EQ(d.count, 2) << c.line;
+    EXPECT_EQ(d.entries[1].name, c.name) << c.line;
+    EXPECT_EQ(d.entries[1].number, c.number) << c.line;
+  }
+}
+
+TEST(DialDirectory, TheBuiltInEntryAndTheShippedFilePointAtThePracticeGame) {
+  EXPECT_EQ(TelnetTargetOf(BuiltInBoard::number), "127.0.0.1:2002");
+  const char* root = std::getenv("CORVANE_SOURCE_DIR");
+  std::string path = std::string(root != nullptr ? root : CORVANE_SOURCE_ROOT) + "/VERADA.LST";
+  auto lines = ReadFirstLines(path, 20);
+  ASSERT_TRUE(lines) << path;
+  DialDirectory d;
+  ParseDialDirectory(*lines, d);
+  bool practice = false;
+  for (int i = 1; i < d.count; ++i)
+    practice = practice || TelnetTargetOf(d.entries[static_cast<std::size_t>(i)].number) == "127.0.0.1:2002";
+  EXPECT_TRUE(practice) << "the sample directory has the practice game";
+}
+
+TEST(DialDirectory, TheCommandLinesHostIsAddedUnlessAnEntryNamesIt) {
+  struct Case {
+    std::string target;
+    bool added;
+  };
+  const std::vector<Case> cases = {
+      {"bbs.example.org:2323", true},
+      {"127.0.0.1:2002", false},       // the built-in entry
+      {"BBS.Example.ORG:23", false},   // the file's entry, however written
+      {"bbs.example.org", false},      // port 23 unless given
+      {"localhost:2002", true},        // another name is another host
+  };
+  for (const Case& c : cases) {
+    DialDirectory d;
+    ParseDialDirectory(Lines{"INIT", "DIAL", "Home;telnet://bbs.example.org:23", "Modem;555-1212"}, d);
+    AddCommandLineHost(d, c.target);
+    ASSERT_EQ(d.count, c.added ? 4 : 3) << c.target;
+    if (c.added) {
+      EXPECT_EQ(d.entries[3].name, kCommandLineHostName);
+      EXPECT_EQ(d.entries[3].number, "telnet://" + c.target);
+    }
+  }
+  // Even a full directory takes it, in the slot kept for it.
+  Lines many{"I", "D"};
+  for (int i = 0; i < 20; ++i) many.push_back("Board " + std::to_string(i) + ";" + std::to_string(i));
+  DialDirectory d;
+  ParseDialDirectory(many, d);
+  AddCommandLineHost(d, "bbs.example.org");
+  EXPECT_EQ(d.count, kDialSlots);
+  EXPECT_EQ(d.entries[kDialSlots - 1].number, "telnet://bbs.example.org");
 }
 
 TEST(DialDirectory, InitStringSentOnlyWithoutCarrier) {

@@ -16,12 +16,20 @@ PracticeGameLine::~PracticeGameLine() {
 
 void PracticeGameLine::Start() { line_.Queue(game_.Start()); }
 
+void PracticeGameLine::HangUp() {
+  hungUp_ = true;
+  replies_.clear();
+  line_.incoming.clear();
+  line_.carrier = false;
+}
+
 void PracticeGameLine::Take(std::string_view keys) {
+  if (hungUp_) return;
   sent.append(keys);
   std::string reply = game_.Feed(keys);
   lastReply = reply;
   if (afterFeed) afterFeed();
-  if (reply.empty()) return;
+  if (reply.empty() || hungUp_) return;
   if (delayMs_ <= 0 && replies_.empty()) {
     line_.Queue(reply);
     return;

@@ -23,6 +23,9 @@ class PracticeGameLine {
 
   // Queues the game's greeting: the current sector and the command prompt.
   void Start();
+  // The game's end hangs up: the carrier goes, and nothing more is heard
+  // or answered.
+  void HangUp();
 
   std::string sent;       // every key the terminal sent, in order
   std::string lastReply;  // what the game printed for the latest keys
@@ -46,6 +49,7 @@ class PracticeGameLine {
   twsim::GameSession& game_;
   int delayMs_;
   std::deque<Reply> replies_;
+  bool hungUp_ = false;
 };
 
 }  // namespace corvane::testing

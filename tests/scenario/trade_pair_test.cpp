@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "core/key_table.h"
+#include "core/line_watch.h"
+#include "core/main_loop.h"
 #include "macros/port_model.h"
 #include "macros/trade.h"
 #include "practice_game_line.h"
@@ -244,6 +247,38 @@ TEST_F(TradePairScenario, HaggleAbove32767Credits) {
     largest = std::max(largest, number);
   }
   EXPECT_GT(largest, 32'767);
+}
+
+TEST_F(TradePairScenario, ADroppedCallStopsTheMacroWithItsBoxAndIsTold) {
+  StartGame({.holds = 60, .credits = 20'000}, 100);
+  Answer("60", [](int) { return "-1"; });
+  tt.t.core.idleHooks.push_back(WatchLine);
+  std::size_t sentAtDrop = std::string::npos;
+  std::int64_t droppedAtMs = 0;
+  wire->afterFeed = [&] {
+    Watch();
+    if (haggles && sentAtDrop == std::string::npos) {
+      wire->HangUp();
+      sentAtDrop = wire->sent.size();
+      droppedAtMs = tt.clock.nowMs;
+    }
+  };
+
+  RunKeyBinding(tt.t, scan::AltT);
+
+  ASSERT_NE(sentAtDrop, std::string::npos);
+  EXPECT_TRUE(exitingBox) << "the macro ended as after Alt-Q";
+  EXPECT_FALSE(stopped) << "no Alt-Q was pressed";
+  EXPECT_EQ(Tones(), 0);
+  EXPECT_EQ(wire->sent.size(), sentAtDrop) << "nothing sent into the dead line";
+  EXPECT_LT(tt.clock.nowMs - droppedAtMs, 10'000) << "no long wait for what cannot come";
+  EXPECT_NE(tt.Row(1).find("F1-Help"), std::string::npos) << "the status line is back";
+
+  // Back in the main loop, the loss is told.
+  for (int i = 0; i < 5; ++i) MainLoopPass(tt.t);
+  std::string shown;
+  for (int row = 2; row <= kScreenRows; ++row) shown += tt.Row(row);
+  EXPECT_NE(shown.find("Connection lost on loop: carrier dropped."), std::string::npos);
 }
 
 }  // namespace

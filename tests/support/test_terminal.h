@@ -3,6 +3,8 @@
 // recording speaker. The port is not opened until a test calls OpenLine().
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/terminal.h"
 #include "platform/fake_console.h"
@@ -15,6 +17,8 @@ namespace corvane::testing {
 
 struct TestTerminal {
   LoopLine line;
+  LoopLine telnet;  // every telnet connection, whatever the address
+  std::vector<std::string> telnetTargets;  // the addresses asked for, in order
   FakeConsole console;
   VirtualClock clock;
   RecordingSpeaker speaker{&clock};
@@ -22,6 +26,10 @@ struct TestTerminal {
 
   TestTerminal() {
     t.serial.lineFor = [this](int) -> Line* { return &line; };
+    t.serial.telnetLineFor = [this](std::string_view target) -> Line* {
+      telnetTargets.emplace_back(target);
+      return &telnet;
+    };
   }
   // Opens port 1 on the loop line, as start-up does.
   void OpenLine() { OpenPort(t.serial, 1); }
