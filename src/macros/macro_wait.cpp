@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/events.h"
+#include "core/line_watch.h"
 #include "core/terminal.h"
 #include "macros/macro_display.h"
 #include "platform/clock.h"
@@ -33,6 +34,8 @@ bool MacroWait::WaitFor(std::initializer_list<GameLineKind> kinds, const std::st
 
 bool MacroWait::TakeKeys() {
   while (running && KeyWaiting(t)) HandleMacroKey(t, running);
+  // Nothing sent into a dropped call would arrive.
+  if (running && CarrierLost(t)) running = false;
   return running;
 }
 

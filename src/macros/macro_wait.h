@@ -39,7 +39,7 @@ struct MacroWait {
   // once and stops the macro. False when stopped.
   bool Pause(int ms);
   // Reads the keys typed so far (a plain key goes to the game, Alt-Q stops
-  // the macro). False when stopped.
+  // the macro); a carrier that went stops it too. False when stopped.
   bool TakeKeys();
 
   // The game refused or caught the player: the macro stops, with the
