@@ -3,14 +3,11 @@
 // login: the negotiation, typed text echoed once, Enter, byte 255 both
 // ways, and the server's hang-up told in the terminal window.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <arpa/inet.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +25,7 @@
 #include "platform/real_clock.h"
 #include "platform/telnet_line.h"
 #include "screen/windows.h"
+#include "support/loopback_socket.h"
 #include "support/temp_dir.h"
 
 namespace corvane::testing {
@@ -55,18 +53,8 @@ os.write(1, b"FF[\xff]\r\nBYE\r\n")
 class Telnetd {
  public:
   explicit Telnetd(const std::string& program) {
-    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener, 1) != 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      if (listener >= 0) ::close(listener);
-      return;
-    }
-    port_ = ntohs(address.sin_port);
+    int listener = LoopbackSocket(true, port_);
+    if (listener < 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
       int client = ::accept(listener, nullptr, nullptr);

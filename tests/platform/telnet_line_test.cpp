@@ -11,30 +11,15 @@
 #include <algorithm>
 #include <functional>
 
+#include "support/loopback_socket.h"
 #include "telnet_test_server.h"
 
 namespace corvane {
 namespace {
 
+using testing::LoopbackSocket;
 using testing::TelnetTestServer;
 
-// A socket bound to a free loopback port, listening when asked (one that
-// does not listen refuses connections). -1 on failure.
-int LoopbackSocket(bool listening, int& port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      (listening && ::listen(fd, 1) != 0) ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    if (fd >= 0) ::close(fd);
-    return -1;
-  }
-  port = ntohs(address.sin_port);
-  return fd;
-}
 
 TEST(ParseTelnetTarget, AcceptsHostsAndPortsAndRefusesBadOnes) {
   struct Case {
