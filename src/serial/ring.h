@@ -37,6 +37,16 @@ struct Ring {
     if (count == 0) return 0;
     return read + count <= N ? count : N - read;
   }
+  // The longest run of free slots in one piece, from write on: a reader
+  // may fill it in place and Commit what it stored.
+  std::size_t ContiguousFree() const {
+    if (count >= N) return 0;
+    return write < read ? read - write : N - write;
+  }
+  void Commit(std::size_t n) {
+    write = (write + n) % N;
+    count += n;
+  }
   void Drop(std::size_t n) {
     read = (read + n) % N;
     count -= n;

@@ -76,6 +76,21 @@ void ClosePort(SerialPort& p) {
   p.line->Close();
 }
 
+namespace {
+
+// Hands what the send ring holds to the device, as far as it takes it.
+void DrainSendRing(SerialPort& p) {
+  while (!p.send.Empty()) {
+    std::size_t run = p.send.ContiguousQueued();
+    std::size_t taken = p.line->Write(
+        std::span<const std::uint8_t>(&p.send.slots[p.send.read], run));
+    p.send.Drop(taken);
+    if (taken < run) break;
+  }
+}
+
+}  // namespace
+
 void PumpLine(SerialPort& p) {
   // Every receive loop comes here at least once per ring of bytes, so a
   // terminating signal is obeyed even while the far end never pauses.
@@ -84,20 +99,13 @@ void PumpLine(SerialPort& p) {
   // Only as much is taken as the receive ring has room for: what does not
   // fit stays in the device's own buffer (the kernel's, the socket's) and
   // comes in order once the program reads, instead of being lost.
-  std::array<std::uint8_t, 1024> chunk;
   while (!p.receive.Full()) {
-    std::size_t room = std::min(chunk.size(), p.receive.capacity - p.receive.count);
-    std::size_t n = p.line->Read(std::span<std::uint8_t>(chunk.data(), room));
-    for (std::size_t i = 0; i < n; ++i) p.receive.Push(chunk[i]);
+    std::size_t room = p.receive.ContiguousFree();
+    std::size_t n = p.line->Read(std::span<std::uint8_t>(&p.receive.slots[p.receive.write], room));
+    p.receive.Commit(n);
     if (n < room) break;
   }
-  while (!p.send.Empty()) {
-    std::size_t run = p.send.ContiguousQueued();
-    std::size_t taken = p.line->Write(
-        std::span<const std::uint8_t>(&p.send.slots[p.send.read], run));
-    p.send.Drop(taken);
-    if (taken < run) break;
-  }
+  DrainSendRing(p);
 }
 
 bool ReceiveByte(SerialPort& p, std::uint8_t& b) {
@@ -108,18 +116,22 @@ bool ReceiveByte(SerialPort& p, std::uint8_t& b) {
 }
 
 void SendBytes(SerialPort& p, std::span<const std::uint8_t> bytes) {
-  if (!p.open) return;
-  for (std::uint8_t b : bytes) {
-    while (!SendRingHasRoom(p)) {
-      PumpLine(p);
-      if (SendRingHasRoom(p) || !p.open) break;
-      WaitSource out{p.line->ReadFd(), true};
-      if (p.clock) p.clock->Wait(std::span<const WaitSource>(&out, out.fd >= 0 ? 1 : 0), 10);
-    }
-    if (!p.open) return;
-    p.send.Push(b);
-  }
+  // What arrived before these bytes go out is taken in first; an answer
+  // to them is read by the next receive, as with a line that takes time.
   PumpLine(p);
+  while (p.open && !bytes.empty()) {
+    // With nothing queued ahead, the device is offered the run itself:
+    // a long run then goes out in a few large writes instead of many of
+    // the ring's size. What it does not take is queued.
+    if (p.send.Empty()) bytes = bytes.subspan(p.line->Write(bytes));
+    while (!bytes.empty() && p.send.Push(bytes.front())) bytes = bytes.subspan(1);
+    if (bytes.empty()) break;
+    PumpLine(p);
+    if (SendRingHasRoom(p) || !p.open) continue;
+    WaitSource out{p.line->ReadFd(), true};
+    if (p.clock) p.clock->Wait(std::span<const WaitSource>(&out, out.fd >= 0 ? 1 : 0), 10);
+  }
+  if (p.open) DrainSendRing(p);
 }
 
 void SendByte(SerialPort& p, std::uint8_t b) { SendBytes(p, std::span<const std::uint8_t>(&b, 1)); }
