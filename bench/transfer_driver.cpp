@@ -1,15 +1,24 @@
-// Runs one transfer over a pseudo-terminal for the transfer bench:
-// Corvane's engine on the master end against an lrzsz program on the slave
-// end, or two lrzsz programs on the two ends of one pty. Prints the result
-// and the wall time.
+// Runs one transfer over pseudo-terminals for the transfer bench:
+// Corvane's engine against an lrzsz program, or two lrzsz programs against
+// each other. Prints the result, the wall time, the errors counted and the
+// peak memory of this process (Corvane's side).
 //
 //   transfer_driver corvane ENGINE PATH -- PEER ARGS...
 //     ENGINE: xrecv FILE | xsend FILE | recv1k FILE | send1k FILE
 //             | brecv DIR | bsend PATTERN
-//   transfer_driver pair -- MASTER ARGS... -- SLAVE ARGS...
+//   transfer_driver pair [--hold-answers-us N] -- SENDER ARGS... -- RECEIVER ARGS...
+//
+// The lrzsz peer reads from one pty and answers on another: it flushes its
+// terminal's output as it exits, and on a single pty that would sweep away
+// its last answer before Corvane read it (a serial line sends it first).
+// A pair talks through a relay that holds the receiver's answers back by
+// N microseconds (1000 by default; 0 passes them at once).
 //
 // Programs run in the current directory.
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -18,9 +27,11 @@
 
 #include "../tests/interop/corvane_side.h"
 #include "../tests/interop/pty_pair.h"
+#include "answer_delay_relay.h"
 #include "transfer/file_search.h"
 #include "transfer/transfer_file.h"
 #include "transfer/transfer_result.h"
+#include "transfer/transfer_status.h"
 #include "transfer/xmodem_receive.h"
 #include "transfer/xmodem_send.h"
 #include "transfer/ymodem_receive.h"
@@ -36,7 +47,7 @@ constexpr unsigned kLineSpeed = 57600;
 int Usage() {
   std::fprintf(stderr,
                "usage: transfer_driver corvane ENGINE PATH -- PEER ARGS...\n"
-               "       transfer_driver pair -- MASTER ARGS... -- SLAVE ARGS...\n");
+               "       transfer_driver pair [--hold-answers-us N] -- SENDER ARGS... -- RECEIVER ARGS...\n");
   return 2;
 }
 
@@ -74,7 +85,8 @@ int RunEngine(CorvaneSide& side, const std::string& engine, const std::string& p
 // logged to stderr with its time, for finding where a slow run waited.
 class TracingLine : public FdLine {
  public:
-  TracingLine(int fd) : FdLine(fd), start_(std::chrono::steady_clock::now()) {}
+  TracingLine(int readFd, int writeFd)
+      : FdLine(readFd, writeFd), start_(std::chrono::steady_clock::now()) {}
   std::size_t Read(std::span<std::uint8_t> into) override {
     std::size_t n = FdLine::Read(into);
     if (n > 0) Log("in ", into.first(n));
@@ -96,6 +108,22 @@ class TracingLine : public FdLine {
   std::chrono::steady_clock::time_point start_;
 };
 
+// What the status window shows on a row from a column on, blanks trimmed.
+std::string StatusText(const CorvaneSide& side, int row, int column) {
+  std::string out;
+  for (int c = kTransferLeft + column - 1; c <= kTransferRight; ++c)
+    out.push_back(static_cast<char>(side.t.screen.model.at(c, kTransferTop + row - 1).ch));
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  while (!out.empty() && out.front() == ' ') out.erase(out.begin());
+  return out;
+}
+
+long PeakRssKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
 double Seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
@@ -106,44 +134,55 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() >= 5 && args[0] == "corvane" && args[3] == "--") {
     std::vector<std::string> peerArgs(args.begin() + 4, args.end());
-    PtyPair pty;
+    PtyPair input, answers;
     auto start = std::chrono::steady_clock::now();
-    Child peer(peerArgs, pty.slave.get(), ".", "/dev/null");
-    pty.slave.Reset();  // the peer's exit then reads as a hang-up
-    CorvaneSide side(pty.master.get());
-    TracingLine tracing(pty.master.get());
-    if (std::getenv("TRANSFER_TRACE") != nullptr) {
-      ClosePort(side.t.serial);
-      side.t.serial.lineFor = [&](int) -> Line* { return &tracing; };
-      OpenPort(side.t.serial, 1);
-    }
+    Child peer(peerArgs, input.slave.get(), ".", "/dev/null", answers.slave.get());
+    input.slave.Reset();  // the peer's exit then reads as a hang-up
+    answers.slave.Reset();
+    CorvaneSide side(answers.master.get(), input.master.get());
+    TracingLine tracing(answers.master.get(), input.master.get());
+    // Swapped in before anything is read: closing and opening the port
+    // again would pump the line and lose the receiver's first request.
+    if (std::getenv("TRANSFER_TRACE") != nullptr) side.t.serial.line = &tracing;
     TransferKind kind;
     int code = RunEngine(side, args[1], args[2], kind);
     int peerExit = peer.Wait(std::chrono::seconds(120));
     double s = Seconds(start);
-    std::printf("result %d \"%s\" peer-exit %d seconds %.3f\n", code,
-                code < 0 ? "bad arguments" : std::string(TransferResult(code, kind)).c_str(),
-                peerExit, s);
+    std::printf("result %d \"%s\" peer-exit %d seconds %.3f errors %s eot \"%s\" peak-rss-kb %ld\n",
+                code, code < 0 ? "bad arguments" : std::string(TransferResult(code, kind)).c_str(),
+                peerExit, s, StatusText(side, status_row::Errors, 9).c_str(),
+                StatusText(side, status_row::EndOfFile, 1).c_str(), PeakRssKb());
     return TransferSucceeded(code) && peerExit == 0 ? 0 : 1;
   }
-  if (args.size() >= 4 && args[0] == "pair" && args[1] == "--") {
-    auto split = std::find(args.begin() + 2, args.end(), "--");
+  if (args.size() >= 4 && args[0] == "pair") {
+    auto at = args.begin() + 1;
+    long holdUs = 1000;
+    if (*at == "--hold-answers-us" && at + 1 != args.end()) {
+      holdUs = std::stol(*(at + 1));
+      at += 2;
+    }
+    if (at == args.end() || *at != "--") return Usage();
+    auto split = std::find(at + 1, args.end(), "--");
     if (split == args.end()) return Usage();
-    std::vector<std::string> a(args.begin() + 2, split), b(split + 1, args.end());
-    PtyPair pty;
+    std::vector<std::string> a(at + 1, split), b(split + 1, args.end());
+    PtyPair senderPty, receiverPty;
     auto start = std::chrono::steady_clock::now();
-    Child first(a, pty.master.get(), ".", "/dev/null");
-    Child second(b, pty.slave.get(), ".", "/dev/null");
-    // Only the two programs hold the ends now: when one ends, the other
-    // sees the hang-up instead of waiting for an answer that was flushed
-    // away as the first one closed its tty.
-    pty.master.Reset();
-    pty.slave.Reset();
-    int eb = second.Wait(std::chrono::seconds(300));
-    int ea = first.Wait(std::chrono::seconds(30));
+    Child sender(a, senderPty.slave.get(), ".", "/dev/null");
+    Child receiver(b, receiverPty.slave.get(), ".", "/dev/null");
+    // Only the two programs hold their ends now: when one ends, the relay
+    // and then the other see the hang-up.
+    senderPty.slave.Reset();
+    receiverPty.slave.Reset();
+    int eb, ea;
+    {
+      bench::AnswerDelayRelay relay(senderPty.master.get(), receiverPty.master.get(),
+                                    std::chrono::microseconds(holdUs));
+      eb = receiver.Wait(std::chrono::seconds(300));
+      ea = sender.Wait(std::chrono::seconds(30));
+    }
     double s = Seconds(start);
     std::printf("exits %d %d seconds %.3f\n", ea, eb, s);
-    // The second program receives: its verdict is the transfer's.
+    // The receiver's verdict is the transfer's.
     return eb == 0 ? 0 : 1;
   }
   return Usage();

@@ -22,6 +22,9 @@ class Clock {
   // Blocks until one of the sources is ready or timeoutMs passes. The
   // virtual clock returns at once, having advanced by timeoutMs.
   virtual void Wait(std::span<const WaitSource> sources, int timeoutMs) = 0;
+  // Lets another program that is ready to run have the processor before
+  // this one goes on; no waiting otherwise. Nothing on the virtual clock.
+  virtual void Yield() {}
 };
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #include "platform/real_clock.h"
 
 #include <poll.h>
+#include <sched.h>
 
 #include <array>
 #include <ctime>
@@ -47,5 +48,7 @@ void RealClock::Wait(std::span<const WaitSource> sources, int timeoutMs) {
   ::poll(fds, n, timeoutMs);
   ExitIfTerminationRequested();
 }
+
+void RealClock::Yield() { sched_yield(); }
 
 }  // namespace corvane

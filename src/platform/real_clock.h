@@ -17,6 +17,8 @@ class RealClock : public Clock {
   // skipped. The caller looks again at what it waits for. A terminating
   // signal does not return: the program exits through the exit chain.
   void Wait(std::span<const WaitSource> sources, int timeoutMs) override;
+  // sched_yield().
+  void Yield() override;
 };
 
 }  // namespace corvane

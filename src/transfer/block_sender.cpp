@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "screen/screen.h"
 #include "serial/serial_port.h"
+#include "transfer/answer_timer.h"
 #include "transfer/crc16.h"
 #include "transfer/transfer_file.h"
 #include "transfer/transfer_line.h"
@@ -19,10 +20,9 @@ constexpr unsigned kEotWait = 10;
 constexpr int kMaxEots = 4;
 constexpr int kMaxRetries = 10;
 constexpr int kSettleMs = 50;
-// Receivers empty their input right after answering; a block that reaches
-// them before that is lost and costs a time-out. A millisecond is nothing
-// next to a block's time on a modem line.
-constexpr int kAfterAnswerMs = 1;
+// Early sends of one block, each after twice the wait of the one before;
+// then only the regular wait is left.
+constexpr int kMaxEarlyResends = 3;
 
 }  // namespace
 
@@ -40,18 +40,40 @@ ReceiverStart WaitForReceiver(Terminal& t, unsigned seconds) {
   }
 }
 
-Answer WaitForAnswer(Terminal& t, unsigned seconds, bool requestMeansNak) {
-  Deadline d = StartDeadline(*t.host.clock, seconds);
+Answer WaitForAnswer(Terminal& t, unsigned seconds, bool requestMeansNak, EarlyResend* resend) {
+  Clock& clock = *t.host.clock;
+  Deadline d = StartDeadline(clock, seconds);
+  std::int64_t sentAt = clock.NowMs();
+  int lostAfter = resend != nullptr ? resend->timer.PresumedLostMs() : 0;
+  std::int64_t resendAt = sentAt + lostAfter;
   bool lastWasCan = false;
   for (;;) {
     std::uint8_t b = 0;
-    Got g = ReceiveBefore(t, d, b);
-    if (g == Got::Escape) return Answer::Escape;
-    if (g == Got::TimedOut) return Answer::TimedOut;
-    if (b == ACK) return Answer::Ack;
-    if (b == NAK || (b == WantCrc && requestMeansNak)) return Answer::Nak;
-    if (b == CAN && lastWasCan) return Answer::Cancelled;
-    lastWasCan = b == CAN;
+    while (ReceiveByte(t.serial, b)) {
+      if (b == ACK) {
+        if (resend != nullptr && resend->sent == 0) resend->timer.Learn(clock.NowMs() - sentAt);
+        return Answer::Ack;
+      }
+      if (b == NAK || (b == WantCrc && requestMeansNak)) return Answer::Nak;
+      if (b == CAN && lastWasCan) return Answer::Cancelled;
+      lastWasCan = b == CAN;
+    }
+    if (LineDropped(t)) return Answer::TimedOut;
+    // Keys are always taken, so a waiting key cannot keep the wait awake.
+    if (EscapePressed(t)) return Answer::Escape;
+    if (DeadlinePassed(clock, d)) return Answer::TimedOut;
+    int waitMs = MsToNextSecond(clock);
+    if (lostAfter > 0 && resend->sent < kMaxEarlyResends) {
+      std::int64_t now = clock.NowMs();
+      if (now >= resendAt) {
+        SendBytes(t, resend->packet);
+        ++resend->sent;
+        lostAfter *= 2;
+        resendAt = now + lostAfter;
+      }
+      waitMs = static_cast<int>(std::clamp<std::int64_t>(resendAt - now, 1, waitMs));
+    }
+    WaitForInput(t, waitMs);
   }
 }
 
@@ -108,9 +130,12 @@ int SendBlocks(Terminal& t, TransferFile& file, Mode mode, std::size_t blockLeng
     return result::ReadError;
   }
   bool firstUnanswered = true;
+  AnswerTimer timer;
   if (next == Next::Block) send();
   while (next == Next::Block) {
-    Answer a = WaitForAnswer(t, kAnswerWait, firstUnanswered);
+    EarlyResend resend{packet, timer};
+    Answer a = WaitForAnswer(t, kAnswerWait, firstUnanswered, &resend);
+    c.errors += resend.sent;
     if (a == Answer::Escape || a == Answer::Cancelled) return result::Cancelled;
     if (a == Answer::TimedOut) {
       ++c.errors;
@@ -129,12 +154,19 @@ int SendBlocks(Terminal& t, TransferFile& file, Mode mode, std::size_t blockLeng
         SendCancel(t);
         return result::NakedBlocks;
       }
+      // The receiver may empty its input right after its NAK.
+      PurgeLine(t, timer.SettleMs());
       send();
       continue;
     }
     firstUnanswered = false;
+    // A block sent twice may be answered twice: the second answer must
+    // not be taken for the next block's.
+    if (resend.sent > 0) PurgeLine(t, timer.SettleMs());
     if (lastBlock) break;
-    t.host.clock->Wait({}, kAfterAnswerMs);
+    // A receiver that empties its input right after its answer may have
+    // been put aside by this very wake-up; it gets the processor first.
+    t.host.clock->Yield();
     next = prepare();
     if (next == Next::ReadError) {
       SendCancel(t);
@@ -143,9 +175,14 @@ int SendBlocks(Terminal& t, TransferFile& file, Mode mode, std::size_t blockLeng
     if (next == Next::Block) send();
   }
 
-  for (int sent = 0; sent < kMaxEots;) {
+  // Only an acknowledged EOT ends the file well. Each EOT waits for the
+  // line to fall quiet: a receiver empties its input right after its
+  // answer to the last block (and after a NAK), and an EOT that came
+  // before that would be lost with it.
+  const int eotSpacingMs = std::max(kSettleMs, timer.SettleMs());
+  for (int sent = 0; sent < kMaxEots; ++sent) {
+    PurgeLine(t, eotSpacingMs);
     SendOne(t, EOT);
-    ++sent;
     WriteEndOfFileText(s, "EOT");
     Deadline d = StartDeadline(*t.host.clock, kEotWait);
     for (;;) {
@@ -158,11 +195,11 @@ int SendBlocks(Terminal& t, TransferFile& file, Mode mode, std::size_t blockLeng
       }
       if (b == CAN) {
         WriteEndOfFileText(s, "EOT cancelled.");
-        return result::Success;
+        return result::Cancelled;
       }
     }
   }
-  return result::Success;
+  return result::HeaderTimeout;
 }
 
 }  // namespace corvane::transfer

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "transfer/answer_timer.h"
 #include "transfer/block_receiver.h"
 #include "transfer/transfer_status.h"
 
@@ -27,11 +28,22 @@ ReceiverStart WaitForReceiver(Terminal& t, unsigned seconds);
 
 enum class Answer { Ack, Nak, TimedOut, Cancelled, Escape };
 
+// A block that is sent again when its answer is late past what the timer
+// presumes lost (at most a few times, each after twice the wait before).
+struct EarlyResend {
+  std::span<const std::uint8_t> packet;
+  AnswerTimer& timer;
+  int sent = 0;  // early sends made
+};
+
 // Waits up to `seconds` (one deadline) for ACK or NAK. Two CAN in a row:
 // Cancelled; any other byte between them starts the count again. While
 // the first block of a phase is unanswered, the receiver's request ("C")
-// said again means it did not get the block: taken as NAK.
-Answer WaitForAnswer(Terminal& t, unsigned seconds, bool requestMeansNak = false);
+// said again means it did not get the block: taken as NAK. With resend,
+// the block goes out again early while unanswered, and the answer time of
+// a block sent once is learnt.
+Answer WaitForAnswer(Terminal& t, unsigned seconds, bool requestMeansNak = false,
+                     EarlyResend* resend = nullptr);
 
 // A block as it goes on the wire: SOH or STX (by the data's length), the
 // number, its complement, the data and the check.

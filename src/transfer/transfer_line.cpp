@@ -16,16 +16,14 @@ namespace {
 constexpr int kRedrawLagMs = 20;
 constexpr int kPurgeLimitMs = 5000;
 
-// Milliseconds until the next whole second of the day begins (at least 1),
-// so that a deadline is tested right after it can have passed.
+}  // namespace
+
 int MsToNextSecond(Clock& clock) {
   double s = clock.SecondsOfDay();
   double frac = s - std::floor(s);
   int ms = static_cast<int>(std::ceil((1.0 - frac) * 1000.0));
   return std::clamp(ms, 1, 1001);
 }
-
-}  // namespace
 
 void WaitForInput(Terminal& t, int maxMs, bool withKeyboard) {
   // Drawing is throttled: a transfer updates its counters every block, and

@@ -11,6 +11,7 @@
 
 namespace corvane {
 struct Terminal;
+class Clock;
 }
 
 namespace corvane::transfer {
@@ -60,6 +61,10 @@ void DropStaleInput(Terminal& t);
 // ends every later wait at once (the call dropped: nothing will come).
 void WatchCarrier(Terminal& t);
 bool LineDropped(Terminal& t);
+
+// Milliseconds until the next whole second of the day begins (at least 1),
+// so that a deadline is tested right after it can have passed.
+int MsToNextSecond(Clock& clock);
 
 // The whole second of the day, 0..86399.
 long SecondOfDay(Terminal& t);

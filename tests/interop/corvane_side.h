@@ -14,7 +14,8 @@
 namespace corvane::testing {
 
 struct CorvaneSide {
-  explicit CorvaneSide(int fd) : line(fd) {
+  explicit CorvaneSide(int fd) : CorvaneSide(fd, fd) {}
+  CorvaneSide(int readFd, int writeFd) : line(readFd, writeFd) {
     t.serial.lineFor = [this](int) -> Line* { return &line; };
     OpenPort(t.serial, 1);
     SelectTransferArea(t.screen);

@@ -1,7 +1,8 @@
 #pragma once
 // A Line over a descriptor that is already open (a pseudo-terminal end),
-// for the interop tests and the transfer bench. The descriptor is set
-// non-blocking; the Line does not own it.
+// or over two (read from one, write to the other), for the interop tests
+// and the transfer bench. The descriptors are set non-blocking; the Line
+// does not own them.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,9 +16,9 @@ namespace corvane::testing {
 
 class FdLine : public Line {
  public:
-  explicit FdLine(int fd) : fd_(fd) {
-    int fl = ::fcntl(fd_, F_GETFL);
-    ::fcntl(fd_, F_SETFL, fl | O_NONBLOCK);
+  explicit FdLine(int fd) : FdLine(fd, fd) {}
+  FdLine(int readFd, int writeFd) : fd_(readFd), writeFd_(writeFd) {
+    for (int d : {fd_, writeFd_}) ::fcntl(d, F_SETFL, ::fcntl(d, F_GETFL) | O_NONBLOCK);
   }
   std::string Open() override {
     open_ = true;
@@ -35,7 +36,7 @@ class FdLine : public Line {
   }
   std::size_t Write(std::span<const std::uint8_t> bytes) override {
     if (hungUp_) return 0;
-    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    ssize_t n = ::write(writeFd_, bytes.data(), bytes.size());
     if (n < 0 && errno != EAGAIN && errno != EINTR) hungUp_ = true;
     return n > 0 ? static_cast<std::size_t>(n) : 0;
   }
@@ -48,6 +49,7 @@ class FdLine : public Line {
 
  private:
   int fd_;
+  int writeFd_;
   bool open_ = false;
   bool hungUp_ = false;
 };

@@ -45,23 +45,36 @@ Bytes RandomBytes(std::size_t n, unsigned seed) {
   return out;
 }
 
-// The peer's pty, and with noise (or held-back "C") a second pty for
-// Corvane and a relay between the two. Once the peer runs, only it holds
-// its end, so its exit reads as a hang-up on Corvane's side.
+// The peer reads from one pty and answers on another: lrzsz flushes its
+// terminal's output as it exits, and on a single pty that reaches into
+// what the other end has not read yet (on a serial line its drain before
+// the flush sends the last answer first). With noise (or held-back "C")
+// Corvane has a pty of its own and a relay joins it to the peer's two.
+// Once the peer runs, only it holds its ends, so its exit reads as a
+// hang-up on Corvane's side.
 struct Wiring {
   explicit Wiring(std::optional<Noise> noise) {
     if (noise) {
       corvanePty = std::make_unique<PtyPair>();
-      relay = std::make_unique<Relay>(::dup(peerPty.master.get()),
-                                      ::dup(corvanePty->slave.get()), *noise);
+      relay = std::make_unique<Relay>(::dup(answerPty.master.get()),
+                                      ::dup(corvanePty->slave.get()), *noise,
+                                      ::dup(peerPty.master.get()));
       corvanePty->slave.Reset();
     }
   }
   int PeerFd() const { return peerPty.slave.get(); }
-  int CorvaneFd() const { return corvanePty ? corvanePty->master.get() : peerPty.master.get(); }
-  void PeerStarted() { peerPty.slave.Reset(); }
+  int PeerOutFd() const { return answerPty.slave.get(); }
+  int CorvaneReadFd() const {
+    return corvanePty ? corvanePty->master.get() : answerPty.master.get();
+  }
+  int CorvaneWriteFd() const { return corvanePty ? corvanePty->master.get() : peerPty.master.get(); }
+  void PeerStarted() {
+    peerPty.slave.Reset();
+    answerPty.slave.Reset();
+  }
 
   PtyPair peerPty;
+  PtyPair answerPty;
   std::unique_ptr<PtyPair> corvanePty;
   std::unique_ptr<Relay> relay;
 };
@@ -78,9 +91,9 @@ Outcome RunAgainst(const std::vector<std::string>& argv, const fs::path& peerDir
                    const Engine& engine, std::optional<Noise> noise = std::nullopt,
                    TransferKind kind = TransferKind::Receive) {
   Wiring w(noise);
-  Child peer(argv, w.PeerFd(), peerDir.string(), (peerDir / "peer.log").string());
+  Child peer(argv, w.PeerFd(), peerDir.string(), (peerDir / "peer.log").string(), w.PeerOutFd());
   w.PeerStarted();
-  CorvaneSide side(w.CorvaneFd());
+  CorvaneSide side(w.CorvaneReadFd(), w.CorvaneWriteFd());
   Outcome o;
   o.code = engine(side);
   o.message = std::string(TransferResult(o.code, kind));
@@ -162,9 +175,9 @@ TEST_F(LrzszInterop, BatchFromSbArrivesWithExactSizes) {
   for (auto& [name, data] : files) argv.push_back(name);
   // sb runs where the originals are, so the headers carry plain names.
   Wiring w(std::nullopt);
-  Child peer(argv, w.PeerFd(), out.string(), peerLog.string());
+  Child peer(argv, w.PeerFd(), out.string(), peerLog.string(), w.PeerOutFd());
   w.PeerStarted();
-  CorvaneSide side(w.CorvaneFd());
+  CorvaneSide side(w.CorvaneReadFd(), w.CorvaneWriteFd());
   TransferFile file;
   TransferCounters c;
   int code = ReceiveYmodem(side.t, true, file, c, in.string());

@@ -71,10 +71,14 @@ void RunJob(const Job& job, const fs::path& work, Tally& tally) {
   }
   fs::path arrived = dir / "ARRIVED.BIN";
 
+  // The peer answers on a pty of its own: its flush of its output as it
+  // exits would otherwise sweep away its last answer unread.
   PtyPair peerPty;
+  PtyPair answerPty;
   PtyPair corvanePty;
   Noise noise{kFlipRate, kDropRate, job.seed * 7919u + 1, !job.crc && job.direction == Direction::Receive};
-  auto relay = std::make_unique<Relay>(::dup(peerPty.master.get()), ::dup(corvanePty.slave.get()), noise);
+  auto relay = std::make_unique<Relay>(::dup(answerPty.master.get()), ::dup(corvanePty.slave.get()),
+                                       noise, ::dup(peerPty.master.get()));
   corvanePty.slave.Reset();
 
   std::vector<std::string> argv;
@@ -87,8 +91,10 @@ void RunJob(const Job& job, const fs::path& work, Tally& tally) {
     if (job.crc) argv.push_back("-c");
     argv.push_back("ARRIVED.BIN");  // rx takes no absolute path
   }
-  Child peer(argv, peerPty.slave.get(), dir.string(), (dir / "peer.log").string());
+  Child peer(argv, peerPty.slave.get(), dir.string(), (dir / "peer.log").string(),
+             answerPty.slave.get());
   peerPty.slave.Reset();
+  answerPty.slave.Reset();
 
   int code;
   {

@@ -70,15 +70,16 @@ struct PtyPair {
   }
 };
 
-// A child with `fd` as stdin and stdout, stderr to logPath, run in dir.
+// A child with `fd` as stdin and stdout (or outFd as stdout), stderr to
+// logPath, run in dir.
 class Child {
  public:
   Child(const std::vector<std::string>& argv, int fd, const std::string& dir,
-        const std::string& logPath) {
+        const std::string& logPath, int outFd = -1) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, fd, 0);
-    posix_spawn_file_actions_adddup2(&fa, fd, 1);
+    posix_spawn_file_actions_adddup2(&fa, outFd >= 0 ? outFd : fd, 1);
     posix_spawn_file_actions_addopen(&fa, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
     std::vector<char*> args;

@@ -28,17 +28,21 @@ struct NoiseCount {
   std::atomic<long> passed{0};
 };
 
-// Owns both descriptors. When side a hangs up (the peer program ended),
-// side b is closed at once, so the far end sees the hang-up too.
+// Owns the descriptors. Side a may be two (aOut: where bytes for a are
+// written, when a peer reads and answers on separate ptys). When side a
+// hangs up (the peer program ended), side b is closed at once, so the far
+// end sees the hang-up too.
 class Relay {
  public:
-  Relay(int a, int b, Noise noise) : a_(a), b_(b), noise_(noise), rng_(noise.seed) {
+  Relay(int a, int b, Noise noise, int aOut = -1)
+      : a_(a), aOut_(aOut), b_(b), noise_(noise), rng_(noise.seed) {
     thread_ = std::thread([this] { Run(); });
   }
   ~Relay() {
     stop_ = true;
     thread_.join();
     if (a_ >= 0) ::close(a_);
+    if (aOut_ >= 0) ::close(aOut_);
     if (b_ >= 0) ::close(b_);
   }
   Relay(const Relay&) = delete;
@@ -59,7 +63,7 @@ class Relay {
       for (int i = 0; i < 2; ++i) {
         if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         int from = i == 0 ? a_ : b_;
-        int to = i == 0 ? b_ : a_;
+        int to = i == 0 ? b_ : aOut_ >= 0 ? aOut_ : a_;
         ssize_t n = ::read(from, buf, sizeof buf);
         if (n <= 0 && i == 0 && (n == 0 || (errno != EAGAIN && errno != EINTR))) {
           ::close(b_);
@@ -98,7 +102,7 @@ class Relay {
     }
   }
 
-  int a_, b_;
+  int a_, aOut_, b_;
   Noise noise_;
   std::mt19937 rng_;
   std::atomic<bool> stop_{false};

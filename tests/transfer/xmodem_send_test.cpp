@@ -90,23 +90,69 @@ TEST_F(XmodemSendTest, EotAnsweredWithNakIsSentAgain) {
   EXPECT_EQ(Eots(), 2);
 }
 
-TEST_F(XmodemSendTest, EotAnsweredWithCanStillSucceeds) {
+// Only an acknowledged EOT is a successful send: the receiver may not have
+// closed the file.
+TEST_F(XmodemSendTest, EotAnsweredWithCanIsACancelledSend) {
   receiver.answer = [](int, const PeerReceiver::Packet& p) -> std::optional<Bytes> {
     if (p.first == kEot) return Bytes{kCan};
     return std::nullopt;
   };
-  EXPECT_EQ(Send(Pattern(100)), result::Success);
+  EXPECT_EQ(Send(Pattern(100)), result::Cancelled);
   EXPECT_EQ(Eots(), 1);
   EXPECT_NE(tt.Row(kTransferTop + 7).find("EOT cancelled."), std::string::npos);
 }
 
-TEST_F(XmodemSendTest, EotIsSentAtMostFourTimes) {
+TEST_F(XmodemSendTest, EotNeverAnsweredIsSentFourTimesAndFails) {
   receiver.answer = [](int, const PeerReceiver::Packet& p) -> std::optional<Bytes> {
     if (p.first == kEot) return Bytes{};
     return std::nullopt;
   };
-  EXPECT_EQ(Send(Pattern(100)), result::Success);
+  EXPECT_EQ(Send(Pattern(100)), result::HeaderTimeout);
   EXPECT_EQ(Eots(), 4);
+}
+
+// A receiver that empties its input right after each answer (lrzsz's rx
+// does) loses what reached it before: every EOT, the first one and the one
+// after a NAK, waits for the line to fall quiet after the last answer.
+TEST_F(XmodemSendTest, EachEotFollowsAQuietMoment) {
+  std::vector<std::int64_t> eotTimes, answerTimes;
+  receiver.answer = [&](int, const PeerReceiver::Packet& p) -> std::optional<Bytes> {
+    std::int64_t now = tt.clock.NowMs();
+    if (p.first == kEot) eotTimes.push_back(now);
+    answerTimes.push_back(now);
+    if (p.first == kEot && eotTimes.size() == 1) return Bytes{kNak};
+    return std::nullopt;
+  };
+  EXPECT_EQ(Send(Pattern(300)), result::Success);
+  ASSERT_EQ(eotTimes.size(), 2u);
+  ASSERT_GE(answerTimes.size(), 5u);  // three blocks, two EOTs
+  // Each EOT came at least 20 ms after the answer before it.
+  EXPECT_GE(eotTimes[0] - answerTimes[2], 20);
+  EXPECT_GE(eotTimes[1] - eotTimes[0], 20);
+  EXPECT_NE(tt.Row(kTransferTop + 7).find("EOT confirmed."), std::string::npos);
+}
+
+// A receiver that threw a block away (it arrived before the receiver had
+// emptied its input) gets it again within milliseconds, once the sender
+// knows how fast it answers, instead of after seconds of silence.
+TEST_F(XmodemSendTest, ABlockSweptAwayIsSentAgainEarly) {
+  Bytes data = Pattern(128 * 40);
+  std::vector<std::int64_t> times;
+  receiver.answer = [&](int index, const PeerReceiver::Packet& p) -> std::optional<Bytes> {
+    times.push_back(tt.clock.NowMs());
+    if (p.first != kEot && (index == 10 || index == 25)) return Bytes{};  // lost
+    return std::nullopt;
+  };
+  std::int64_t start = tt.clock.NowMs();
+  EXPECT_EQ(Send(data), result::Success);
+  Bytes want = data;
+  want.resize(128 * 41, 26);
+  EXPECT_EQ(receiver.Data(), want);
+  EXPECT_EQ(DataPackets().size(), 43u);  // 41 blocks, two of them twice
+  EXPECT_EQ(counters.errors, 2);
+  // The lost blocks cost milliseconds; the end costs its quiet moment.
+  EXPECT_LT(times.at(11) - times.at(10), 100);
+  EXPECT_LT(tt.clock.NowMs() - start, 1000);
 }
 
 TEST_F(XmodemSendTest, NakedBlocksAreSentAgainUpToTheLimit) {
