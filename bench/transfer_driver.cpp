@@ -1,12 +1,17 @@
 // Runs one transfer over pseudo-terminals for the transfer bench:
 // Corvane's engine against an lrzsz program, or two lrzsz programs against
-// each other. Prints the result, the wall time, the errors counted and the
-// peak memory of this process (Corvane's side).
+// each other. Prints the result, the wall time, the part of it the peer
+// spent in waits of its own, the errors counted and the peak memory of this
+// process (Corvane's side).
 //
 //   transfer_driver corvane ENGINE PATH -- PEER ARGS...
 //     ENGINE: xrecv FILE | xsend FILE | recv1k FILE | send1k FILE
 //             | brecv DIR | bsend PATTERN
 //   transfer_driver pair [--hold-answers-us N] -- SENDER ARGS... -- RECEIVER ARGS...
+//   transfer_driver pty FILE
+//
+// "pty" times the file carried one way through a raw pseudo-terminal with
+// nothing else in the way: what the line itself can do.
 //
 // The lrzsz peer reads from one pty and answers on another: it flushes its
 // terminal's output as it exits, and on a single pty that would sweep away
@@ -19,10 +24,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../tests/interop/corvane_side.h"
@@ -47,7 +54,8 @@ constexpr unsigned kLineSpeed = 57600;
 int Usage() {
   std::fprintf(stderr,
                "usage: transfer_driver corvane ENGINE PATH -- PEER ARGS...\n"
-               "       transfer_driver pair [--hold-answers-us N] -- SENDER ARGS... -- RECEIVER ARGS...\n");
+               "       transfer_driver pair [--hold-answers-us N] -- SENDER ARGS... -- RECEIVER ARGS...\n"
+               "       transfer_driver pty FILE\n");
   return 2;
 }
 
@@ -81,31 +89,53 @@ int RunEngine(CorvaneSide& side, const std::string& engine, const std::string& p
   return -1;
 }
 
-// With TRANSFER_TRACE set, every read and write of Corvane's line is
-// logged to stderr with its time, for finding where a slow run waited.
-class TracingLine : public FdLine {
+// Corvane's line, timed. Every pause of half a second or more that ends
+// with a byte from the peer is the peer's own wait (lrzsz's receivers
+// listen a second after each EOT to be sure it was no noise, and rb waits
+// a second before asking for a file): it is summed apart, so that the
+// bench can show the time Corvane's side is answerable for. A pause that
+// ends with a write of Corvane's (a block sent again) stays Corvane's.
+// With TRANSFER_TRACE set, every read and write is logged to stderr with
+// its time, for finding where a slow run waited.
+class TimedLine : public FdLine {
  public:
-  TracingLine(int readFd, int writeFd)
-      : FdLine(readFd, writeFd), start_(std::chrono::steady_clock::now()) {}
+  TimedLine(int readFd, int writeFd)
+      : FdLine(readFd, writeFd), trace_(std::getenv("TRANSFER_TRACE") != nullptr) {}
   std::size_t Read(std::span<std::uint8_t> into) override {
     std::size_t n = FdLine::Read(into);
-    if (n > 0) Log("in ", into.first(n));
+    if (n > 0) {
+      Clock::time_point now = Clock::now();
+      std::chrono::duration<double> pause = now - last_;
+      if (pause.count() >= kPeerWait) peerWaits_ += pause.count();
+      last_ = now;
+      Log("in ", into.first(n));
+    }
     return n;
   }
   std::size_t Write(std::span<const std::uint8_t> bytes) override {
     std::size_t n = FdLine::Write(bytes);
-    if (n > 0) Log("out", bytes.first(n));
+    if (n > 0) {
+      last_ = Clock::now();
+      Log("out", bytes.first(n));
+    }
     return n;
   }
+  double PeerWaitSeconds() const { return peerWaits_; }
 
  private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr double kPeerWait = 0.5;
   void Log(const char* dir, std::span<const std::uint8_t> b) {
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    if (!trace_) return;
+    double s = std::chrono::duration<double>(last_ - start_).count();
     std::fprintf(stderr, "%9.4f %s %4zu:", s, dir, b.size());
     for (std::size_t i = 0; i < b.size() && i < 6; ++i) std::fprintf(stderr, " %02x", b[i]);
     std::fprintf(stderr, "\n");
   }
-  std::chrono::steady_clock::time_point start_;
+  bool trace_;
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point last_ = start_;
+  double peerWaits_ = 0;
 };
 
 // What the status window shows on a row from a column on, blanks trimmed.
@@ -128,6 +158,38 @@ double Seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
+// Writes the whole file into one end of a raw pty while this thread reads
+// it from the other; the seconds from the first write to the last byte read.
+int CarryThroughPty(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return Usage();
+  std::vector<char> data;
+  char chunk[65536];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) data.insert(data.end(), chunk, chunk + n);
+  std::fclose(f);
+  PtyPair pty;
+  auto start = std::chrono::steady_clock::now();
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < data.size();) {
+      ssize_t n = ::write(pty.master.get(), data.data() + at, std::min<std::size_t>(65536, data.size() - at));
+      if (n > 0) at += static_cast<std::size_t>(n);
+      else if (n < 0 && errno != EINTR && errno != EAGAIN) break;
+    }
+  });
+  std::size_t got = 0;
+  while (got < data.size()) {
+    ssize_t n = ::read(pty.slave.get(), chunk, sizeof chunk);
+    if (n > 0) got += static_cast<std::size_t>(n);
+    else if (n < 0 && errno != EINTR && errno != EAGAIN) break;
+    else if (n == 0) break;
+  }
+  double s = Seconds(start);
+  pty.slave.Reset();  // a writer still blocked on a full pty gets an error
+  writer.join();
+  std::printf("bytes %zu of %zu seconds %.3f\n", got, data.size(), s);
+  return got == data.size() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,17 +202,18 @@ int main(int argc, char** argv) {
     input.slave.Reset();  // the peer's exit then reads as a hang-up
     answers.slave.Reset();
     CorvaneSide side(answers.master.get(), input.master.get());
-    TracingLine tracing(answers.master.get(), input.master.get());
+    TimedLine timed(answers.master.get(), input.master.get());
     // Swapped in before anything is read: closing and opening the port
     // again would pump the line and lose the receiver's first request.
-    if (std::getenv("TRANSFER_TRACE") != nullptr) side.t.serial.line = &tracing;
+    side.t.serial.line = &timed;
     TransferKind kind;
     int code = RunEngine(side, args[1], args[2], kind);
     int peerExit = peer.Wait(std::chrono::seconds(120));
     double s = Seconds(start);
-    std::printf("result %d \"%s\" peer-exit %d seconds %.3f errors %s eot \"%s\" peak-rss-kb %ld\n",
+    std::printf("result %d \"%s\" peer-exit %d seconds %.3f peer-waits %.3f errors %s eot \"%s\" "
+                "peak-rss-kb %ld\n",
                 code, code < 0 ? "bad arguments" : std::string(TransferResult(code, kind)).c_str(),
-                peerExit, s, StatusText(side, status_row::Errors, 9).c_str(),
+                peerExit, s, timed.PeerWaitSeconds(), StatusText(side, status_row::Errors, 9).c_str(),
                 StatusText(side, status_row::EndOfFile, 1).c_str(), PeakRssKb());
     return TransferSucceeded(code) && peerExit == 0 ? 0 : 1;
   }
@@ -185,5 +248,6 @@ int main(int argc, char** argv) {
     // The receiver's verdict is the transfer's.
     return eb == 0 ? 0 : 1;
   }
+  if (args.size() == 2 && args[0] == "pty") return CarryThroughPty(args[1]);
   return Usage();
 }
