@@ -39,7 +39,10 @@ SOAK_SEEDS ?= 200
 soak: build
 	@$(BUILD)/tests/corvane_soak --seeds $(SOAK_SEEDS)
 
+# Every benchmark, then one report: $(BUILD)/bench-report.md (about 10
+# minutes; not part of test).
 bench: build
+	@bash scripts/setup.sh bench
 	@bash bench/run.sh $(BUILD)
 
 # Builds every fuzz target (fuzz/<name>_fuzz.cpp) with clang and runs each

@@ -1,15 +1,56 @@
 #!/usr/bin/env bash
-# Runs every benchmark and prints the figures.
+# Runs every benchmark and writes one report, BUILD/bench-report.md, with
+# each figure and ratio; the outputs it is made from stay in
+# BUILD/bench-raw/. About 10 minutes on a quiet 2-core machine.
+#
+#   bash bench/run.sh [BUILD] [TRANSFER_MB] [ROUNDS]
+#
+# The game text streamed through the receive benches is the recorded game
+# samples: the folder CORVANE_GAME_SAMPLES names, else ../shared/game
+# beside the checkout, else the transcripts the macro tests replay.
 set -uo pipefail
-build=${1:-build}
+build=$(cd "${1:-build}" && pwd)
+transfer_mb=${2:-8}
+rounds=${3:-3}
 here=$(cd "$(dirname "$0")" && pwd)
+src=$(dirname "$here")
+raw="$build/bench-raw"
+report="$build/bench-report.md"
+rm -rf "$raw"
+mkdir -p "$raw"
+
+has_samples() { compgen -G "$1/*.ans" >/dev/null; }
+if [ -z "${CORVANE_GAME_SAMPLES:-}" ] || ! has_samples "$CORVANE_GAME_SAMPLES"; then
+  CORVANE_GAME_SAMPLES="$src/tests/macros/transcripts"
+  has_samples "$src/../shared/game" && CORVANE_GAME_SAMPLES=$(cd "$src/../shared/game" && pwd)
+fi
+export CORVANE_GAME_SAMPLES
+
+{
+  echo "Made by \`make bench\` (bash bench/run.sh $*) at $(date -u +%Y-%m-%dT%H:%MZ)"
+  echo "on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start;"
+  echo "commit $(git -C "$src" rev-parse --short HEAD 2>/dev/null || echo unknown);"
+  echo "game text from $CORVANE_GAME_SAMPLES ($(ls "$CORVANE_GAME_SAMPLES"/*.ans | wc -l) samples)."
+} > "$raw/info.txt"
+
+step() {  # name command...: runs it, its output to raw/name.txt and the terminal
+  local name=$1; shift
+  echo "== $name" >&2
+  "$@" 2>&1 | tee "$raw/$name.txt" >&2
+}
+
+step ansi_receive "$build/bench/ansi_receive_bench" --benchmark_repetitions=5 --benchmark_min_time=0.3 --benchmark_color=false
+step main_loop "$build/bench/main_loop_bench" --benchmark_min_time=0.3 --benchmark_color=false
+step macro_reaction "$build/bench/macro_reaction_bench"
+step macro_haggle "$build/bench/macro_haggle_bench"
+# Any other benchmark program added later is run too, into the appendix.
 for b in "$build"/bench/*_bench; do
-  [ -x "$b" ] || continue
-  echo "== $(basename "$b")"
-  "$b" --benchmark_min_time=0.2
+  name=$(basename "$b" _bench)
+  [ -x "$b" ] && [ ! -e "$raw/$name.txt" ] && step "$name" "$b" --benchmark_min_time=0.3 --benchmark_color=false
 done
-for s in "$here"/*.sh; do
-  case "$(basename "$s")" in run.sh) continue ;; esac
-  echo "== $(basename "$s")"
-  bash "$s" "$build"
-done
+step terminal python3 "$here/terminal_bench.py" "$build" --mb 20 --rounds "$rounds" --samples "$CORVANE_GAME_SAMPLES"
+step transfer bash "$here/transfer_bench.sh" "$build" "$transfer_mb" "$rounds"
+step hostile bash "$here/hostile_far_end.sh" "$build"
+
+echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end." >> "$raw/info.txt"
+python3 "$here/bench_report.py" "$raw" "$report"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Corvane need.
-# Idempotent: packages already present are left alone, and apt is only
-# touched when something is missing.
+# Installs the Debian packages that building and testing Corvane need;
+# "setup.sh bench" also the terminal programs the benchmarks measure
+# Corvane against. Idempotent: packages already present are left alone,
+# and apt is only touched when something is missing.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,9 @@ packages=(
   lrzsz tmux python3
   inetutils-telnetd
 )
+if [ "${1:-}" = bench ]; then
+  packages+=(picocom minicom bc procps)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
