@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/scrollback_view.h"
 #include "core/terminal.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -36,7 +37,7 @@ void ShowScreen(Terminal& t, bool force) {
   if (t.screen.model.version == t.shownVersion) return;
   std::int64_t now = t.host.clock->NowMs();
   if (!force && now - t.lastShowMs < kMinDrawIntervalMs) return;
-  console->Show(t.screen.model);
+  console->Show(ShownScreen(t));
   t.shownVersion = t.screen.model.version;
   t.lastShowMs = now;
 }

@@ -17,9 +17,11 @@ constexpr int kFirstTableRow = 5;
 
 // One cell: a key label and what it does. An empty label is the filler of
 // an empty first-column cell; an empty cell in the third column is skipped.
+// A description colour of -1 is the column's own.
 struct HelpCell {
   std::string_view key;
   std::string_view description;
+  int colour = -1;
 };
 
 struct HelpRow {
@@ -43,7 +45,9 @@ constexpr std::array<HelpRow, 12> kHelpTable = {{
     {{"  F8 -", "Recall Inp Line "}, {"ALT H-", "Toggle 8th bit   "}, {"ALT W-", "Lvl Diag Macro"}},
     {{"  F10-", "Set Term Parms  "}, {"ALT I-", "Input Line Mode  "}, {"ALT Z-", "TW Tips & Help"}},
     {{}, {"ALT J-", "Redial BBS       "}, {"F5   -", "CIM Capture "}},
-    {{}, {"ALT N-", "Run Extern Prgm  "}, {}},
+    // The scrollback is a terminal key, coloured as the Alt keys are; it
+    // takes a free place so that every other key stays where it was.
+    {{}, {"ALT N-", "Run Extern Prgm  "}, {"ALT B-", "Scrollback", colour::Cyan}},
     {{}, {"ALT V-", "View Text File"}, {}},
     {{}, {"ALT X-", "Exit Program"}, {}},
 }};
@@ -51,7 +55,7 @@ constexpr std::array<HelpRow, 12> kHelpTable = {{
 void WriteCell(Screen& s, const HelpCell& cell, int descriptionColour) {
   SetTextColour(s, colour::Yellow);
   WriteText(s, cell.key);
-  SetTextColour(s, descriptionColour);
+  SetTextColour(s, cell.colour >= 0 ? cell.colour : descriptionColour);
   WriteText(s, cell.description);
 }
 

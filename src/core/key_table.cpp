@@ -9,6 +9,7 @@
 #include "capture/directory_listing.h"
 #include "core/help_screen.h"
 #include "core/input_line.h"
+#include "core/scrollback_view.h"
 #include "core/settings_dialog.h"
 #include "core/terminal.h"
 #include "core/toggles.h"
@@ -70,6 +71,7 @@ constexpr std::array kBindings = {
     KeyBinding{73, "PgUp", UploadMenu},
     KeyBinding{81, "PgDn", DownloadMenu},
     KeyBinding{30, "Alt-A", ToggleAnsi},
+    KeyBinding{48, "Alt-B", OpenScrollbackView},
     KeyBinding{46, "Alt-C", ClearTerminal},
     KeyBinding{32, "Alt-D", RedialBoard},
     KeyBinding{18, "Alt-E", ToggleEcho},

@@ -7,6 +7,7 @@
 #include "core/events.h"
 #include "core/input_line.h"
 #include "core/key_table.h"
+#include "core/scrollback_view.h"
 #include "core/terminal.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
@@ -21,11 +22,13 @@ constexpr std::uint8_t kFormFeed = 12;
 // a few hundred bytes are well under a millisecond of work.
 constexpr int kBytesBetweenKeyLooks = 256;
 
-// One typed code: an extended key to the key table, a plain one to the
-// input line or the game.
+// One typed code: to the scrollback view while it is open, else an
+// extended key to the key table, a plain one to the input line or the game.
 void HandleTypedKey(Terminal& t) {
   int key = ReadKey(t);
-  if (key == 0) {
+  if (ScrollbackViewOpen(t)) {
+    ScrollbackViewKey(t, key);
+  } else if (key == 0) {
     HandleExtendedKey(t);
   } else if (t.core.InputLineMode) {
     HandleInputLineKey(t, static_cast<std::uint8_t>(key));

@@ -6,6 +6,7 @@
 #include "capture/capture_state.h"
 #include "core/core_state.h"
 #include "core/input_line.h"
+#include "core/scrollback_view.h"
 #include "dialer/connection.h"
 #include "dialer/dial_directory.h"
 #include "macros/macro_state.h"
@@ -36,6 +37,7 @@ struct Terminal {
   MacroState macros;
   TransferState transfer;
   SectorAnalysisState sectors;
+  ScrollbackViewState scrollView;
 
   // When the console last drew, for the draw throttle.
   std::int64_t lastShowMs = -1000;

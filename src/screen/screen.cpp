@@ -16,7 +16,16 @@ void BlankRow(Screen& s, int absRow) {
     s.model.at(c, absRow) = Cell{' ', s.attribute};
 }
 
+// The terminal window scrolling under no feature's drawing: received text
+// (or local echo) leaving the window, worth keeping.
+bool KeepsScrolledRow(const Screen& s) {
+  return s.depth == 0 && s.window.top == kTerminalWindowTop && s.window.left == 1 &&
+         s.window.right == kScreenColumns && s.window.bottom == kScreenRows;
+}
+
 void ScrollUp(Screen& s) {
+  if (KeepsScrolledRow(s))
+    KeepLine(s.scrollback, std::span<const Cell, kScreenColumns>(&s.model.at(1, s.window.top), kScreenColumns));
   for (int r = s.window.top; r < s.window.bottom; ++r)
     for (int c = s.window.left; c <= s.window.right; ++c)
       s.model.at(c, r) = s.model.at(c, r + 1);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "screen/screen_model.h"
+#include "screen/scrollback.h"
 
 namespace corvane {
 
@@ -22,6 +23,9 @@ struct Window {
 enum class BoxStyle { Single, Double };
 
 constexpr int kSavedScreens = 5;
+// The terminal window lies below the one-row status line, across the
+// whole width and down to the last row.
+constexpr int kTerminalWindowTop = 2;
 
 struct SavedScreen {
   Cells cells{};
@@ -39,6 +43,9 @@ struct Screen {
   bool menuEscape = false;
   // Bells written (character 7) and not yet sounded by the console.
   int pendingBells = 0;
+  // Rows that scrolled off the top of the terminal window while no
+  // feature covered it.
+  Scrollback scrollback;
 };
 
 // Colour numbers of the PC text screen.

@@ -44,7 +44,7 @@ void SelectWindow(Screen& s, int n) {
   if (n == StatusLine)
     SetWindow(s, 1, 1, kScreenColumns, 1);
   else if (n == TerminalWindow)
-    SetWindow(s, 1, 2, kScreenColumns, kScreenRows);
+    SetWindow(s, 1, kTerminalWindowTop, kScreenColumns, kScreenRows);
 }
 
 void SetNormalColours(Screen& s) {

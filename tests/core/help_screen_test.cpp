@@ -60,19 +60,21 @@ TEST_F(HelpScreenTest, ShowsTheKeysInThreeColumns) {
   EXPECT_EQ(helpRows[18], std::string(80, ' '));
   EXPECT_EQ(helpRows[19], std::string(79, '\xcd') + " ");
   EXPECT_EQ(HelpAt(46, 5), 'A') << "the third column begins at column 46";
+  EXPECT_EQ(helpRows[15].substr(0, 61), "                      ALT N-Run Extern Prgm  ALT B-Scrollback");
 }
 
 TEST_F(HelpScreenTest, DrawsEachPartInItsColour) {
-  std::array<int, 5> attributes{};
+  std::array<int, 6> attributes{};
   tt.console.whenEmpty = [&](FakeConsole& c) {
-    // Label, function-key text, Alt-key text, game-command text, filler.
-    attributes = {tt.Attr(3, 6), tt.Attr(7, 6), tt.Attr(29, 6), tt.Attr(52, 6), tt.Attr(1, 14)};
+    // Label, function-key text, Alt-key text, game-command text, filler,
+    // the scrollback's text (a terminal key among the game commands).
+    attributes = {tt.Attr(3, 6), tt.Attr(7, 6), tt.Attr(29, 6), tt.Attr(52, 6), tt.Attr(1, 14), tt.Attr(52, 15)};
     c.Type("x");
     tt.console.whenEmpty = nullptr;
   };
   ShowHelpScreen(tt.t);
-  EXPECT_EQ(attributes, (std::array<int, 5>{colour::Yellow, colour::Cyan, colour::Cyan,
-                                             colour::Green, colour::LightRed}));
+  EXPECT_EQ(attributes, (std::array<int, 6>{colour::Yellow, colour::Cyan, colour::Cyan,
+                                             colour::Green, colour::LightRed, colour::Cyan}));
 }
 
 TEST_F(HelpScreenTest, AnyKeyPutsTheScreenBackExactly) {

@@ -125,8 +125,8 @@ namespace {
 
 TEST(KeyTable, BindsExactlyTheFeatureKeys) {
   // F1, Shift-F1, F2-F6, F8, F10, PgUp, PgDn and the Alt keys of the help
-  // screen; Alt-D and Alt-J both redial.
-  std::set<int> expected = {59, 84, 60, 61, 62, 63, 64, 66, 68, 73, 81, 30, 46, 32, 18, 33, 34,
+  // screen; Alt-D and Alt-J both redial; Alt-B opens the scrollback.
+  std::set<int> expected = {59, 84, 60, 61, 62, 63, 64, 66, 68, 73, 81, 30, 48, 46, 32, 18, 33, 34,
                             35, 23, 36, 38, 49, 31, 20, 47, 17, 45, 44, 124, 125, 126, 131};
   std::set<int> bound;
   KeyAction redialD = nullptr, redialJ = nullptr;

@@ -16,7 +16,7 @@ trap e2e_cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   echo "--- screen ---" >&2
-  tmux capture-pane -p -t "$E2E_SESSION" 2>/dev/null >&2 || true
+  tmux capture-pane -p -t "$E2E_SESSION" 1>&2 2>/dev/null || true
   exit 1
 }
 
