@@ -86,7 +86,7 @@ void HandleInputLineKey(Terminal& t, std::uint8_t key) {
   Screen& s = t.screen;
   InputLineState& in = t.input;
   const CursorPosition cursor = TerminalCursor(s);
-  SelectWindow(s, StatusLine);
+  SelectStatusMessage(s);
   InputColours(s);
   if (in.InputLine.empty()) ClearWindow(s);
 
@@ -138,7 +138,7 @@ void RecallInputLine(Terminal& t) {
   in.InputLine = in.InputHistory[static_cast<std::size_t>(in.recallPosition)];
 
   const CursorPosition cursor = TerminalCursor(s);
-  SelectWindow(s, StatusLine);
+  SelectStatusMessage(s);
   InputColours(s);
   DrawLineTail(s, in.InputLine);
   BackToTerminal(s, cursor);
@@ -148,7 +148,7 @@ void ShowPendingLine(Terminal& t) {
   Screen& s = t.screen;
   if (t.input.InputLine.empty()) return;  // the status labels stay
   const CursorPosition cursor = TerminalCursor(s);
-  SelectWindow(s, StatusLine);
+  SelectStatusMessage(s);
   InputColours(s);
   DrawLineTail(s, t.input.InputLine);
   BackToTerminal(s, cursor);

@@ -19,7 +19,7 @@ constexpr std::uint8_t kSevenBits = 127;
 void ShowToggleMessage(Terminal& t, std::string_view message) {
   Screen& s = t.screen;
   const CursorPosition cursor = SaveScreen(s);
-  SelectWindow(s, StatusLine);
+  SelectStatusMessage(s);
   ClearWindow(s);
   WriteText(s, message);
   Pause(t, kToggleMessageMs);

@@ -121,17 +121,50 @@ bool IsXterm(const char* termType) {
   return type != nullptr && std::strncmp(type, "xterm", 5) == 0;
 }
 
+// A terminal one row short carries the status line in its window title.
+// The user's title is pushed on the terminal's title stack first and popped
+// when the terminal is given back or grows; the descriptor it went to, -1
+// while the title is the user's.
+std::atomic<int> g_titleSavedFd{-1};
+constexpr std::string_view kTitleSave = "\x1b[22;0t";
+constexpr std::string_view kTitleRestore = "\x1b[23;0t";
+constexpr std::string_view kTitleStart = "\x1b]2;";
+constexpr std::string_view kTitleEnd = "\x07";
+
+void RestoreUserTitle() {
+  int fd = g_titleSavedFd.exchange(-1);
+  if (fd >= 0) WriteTerminal(fd, kTitleRestore);
+}
+
+// Terminals known to take a window title (xterm's OSC 2), or whose
+// description says they have a status line to put it in.
+bool HostHasTitle(const char* termType) {
+  const char* tsl = tigetstr(const_cast<char*>("tsl"));
+  if (tsl != nullptr && tsl != reinterpret_cast<const char*>(-1)) return true;
+  const char* type = termType != nullptr ? termType : std::getenv("TERM");
+  if (type == nullptr) return false;
+  constexpr std::string_view kTitled[] = {"xterm", "screen", "tmux", "rxvt", "alacritty", "foot",
+                                          "kitty", "st-", "wezterm", "konsole", "gnome", "vte",
+                                          "putty", "iterm"};
+  const std::string_view name = type;
+  for (std::string_view prefix : kTitled)
+    if (name.starts_with(prefix)) return true;
+  return name == "st";
+}
+
 void ReleaseTerminal(screen* s) {
   screen* expected = s;
   if (g_holder.compare_exchange_strong(expected, nullptr)) {
     set_term(s);
     int fd = g_altSendsEscapeFd.exchange(-1);
     if (fd >= 0) WriteTerminal(fd, kAltSendsEscapeRestore);
+    RestoreUserTitle();
     endwin();
   }
 }
 
-constexpr std::string_view kNoticeStart = "Corvane needs a terminal of at least 80x25; this one is ";
+constexpr int kShortHostRows = kScreenRows - 1;
+constexpr std::string_view kNoticeStart = "Corvane needs a terminal of at least 80x24; keys typed meanwhile are not sent. This one is ";
 
 // Splits text into lines of at most width characters at blanks.
 std::vector<std::string> WrapWords(std::string_view text, int width) {
@@ -184,6 +217,54 @@ void MarkDrawn(DrawnScreen& drawn, const DrawPlan& plan, const ScreenModel& mode
   drawn.cursorRow = std::clamp(model.cursorRow, 1, kScreenRows);
   drawn.cursorVisible = model.cursorVisible;
   drawn.valid = true;
+}
+
+// ---------------------------------------------------------------- one row short
+
+bool StatusLineOverTop(const ScreenModel& model, bool hostHasTitle) {
+  if (model.statusUse == StatusUse::Message) return true;
+  if (model.cursorVisible && model.cursorRow == 1) return true;
+  return !hostHasTitle && model.statusUse != StatusUse::Labels;
+}
+
+ScreenModel ShortHostView(const ScreenModel& model, bool statusOverTop) {
+  ScreenModel view = model;
+  auto row = [](Cells& cells, int r) { return cells.begin() + (r - 1) * kScreenColumns; };
+  std::copy(row(view.cells, 2), row(view.cells, kScreenRows + 1), row(view.cells, 1));
+  if (statusOverTop)
+    std::copy(model.cells.begin(), model.cells.begin() + kScreenColumns, row(view.cells, 1));
+  std::fill(row(view.cells, kScreenRows), view.cells.end(), Cell{' ', 0x07});
+  view.cursorRow = std::max(model.cursorRow - 1, 1);
+  return view;
+}
+
+std::string StatusTitle(const ScreenModel& model, bool unicode) {
+  std::string text = "Corvane";
+  int last = kScreenColumns;
+  while (last >= 1 && (model.at(last, 1).ch == ' ' || model.at(last, 1).ch == 0)) --last;
+  int first = 1;
+  while (first <= last && (model.at(first, 1).ch == ' ' || model.at(first, 1).ch == 0)) ++first;
+  if (first > last) return text;
+  text += ": ";
+  for (int c = first; c <= last; ++c) {
+    const std::uint8_t ch = model.at(c, 1).ch;
+    if (!unicode) {
+      text.push_back(AsciiGlyph(ch));
+      continue;
+    }
+    const char32_t u = ch == 0 ? U' ' : Cp437ToUnicode(ch);
+    if (u < 0x80) {
+      text.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+      text.push_back(static_cast<char>(0xC0 | (u >> 6)));
+      text.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+      text.push_back(static_cast<char>(0xE0 | (u >> 12)));
+      text.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+      text.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+  }
+  return text;
 }
 
 // ---------------------------------------------------------------- colours
@@ -316,6 +397,7 @@ std::unique_ptr<CursesConsole> CursesConsole::OpenOn(int inFd, int outFd, const 
   scrollok(stdscr, FALSE);
   c->SetUpColours();
   c->xterm_ = IsXterm(termType);
+  c->hostHasTitle_ = HostHasTitle(termType);
   c->TakeAltKeys();
   InstallWinchHandler();
   wclear(stdscr);
@@ -375,13 +457,37 @@ void CursesConsole::Draw(const ScreenModel& model) {
     if (!noticeShown_) DrawNotice();
     return;
   }
-  DrawPlan plan = PlanDraw(drawn_, model);
-  if (plan.Empty()) return;
-  for (int i : plan.cells) DrawCell(i, model.cells[static_cast<std::size_t>(i)]);
-  if (plan.setCursorVisibility) curs_set(model.cursorVisible ? 1 : 0);
-  MarkDrawn(drawn_, plan, model);
-  wmove(stdscr, drawn_.cursorRow - 1, drawn_.cursorColumn - 1);
-  wrefresh(stdscr);
+  const ScreenModel* shown = &model;
+  if (shortHost_) {
+    shortView_ = ShortHostView(model, StatusLineOverTop(model, hostHasTitle_));
+    shown = &shortView_;
+  }
+  DrawPlan plan = PlanDraw(drawn_, *shown);
+  if (!plan.Empty()) {
+    const int hostCells = LINES * kScreenColumns;
+    for (int i : plan.cells)
+      if (i < hostCells) DrawCell(i, shown->cells[static_cast<std::size_t>(i)]);
+    if (plan.setCursorVisibility) curs_set(shown->cursorVisible ? 1 : 0);
+    MarkDrawn(drawn_, plan, *shown);
+    wmove(stdscr, drawn_.cursorRow - 1, drawn_.cursorColumn - 1);
+    wrefresh(stdscr);
+  }
+  if (shortHost_) FollowTitle(model);
+}
+
+// The labels and titles go to the window title; while a message or the
+// input line shows over the top row, the title stays what it was.
+void CursesConsole::FollowTitle(const ScreenModel& model) {
+  if (!hostHasTitle_ || model.statusUse == StatusUse::Message) return;
+  std::string title = StatusTitle(model, unicode_);
+  if (title == title_) return;
+  title_ = std::move(title);
+  int none = -1;
+  if (g_titleSavedFd.compare_exchange_strong(none, outFd_)) WriteTerminal(outFd_, kTitleSave);
+  std::string sequence(kTitleStart);
+  sequence += title_;
+  sequence += kTitleEnd;
+  WriteTerminal(outFd_, sequence);
 }
 
 void CursesConsole::DrawCell(int index, const Cell& cell) {
@@ -430,7 +536,25 @@ void CursesConsole::FollowSize() {
     drawn_.valid = false;
     noticeShown_ = false;
   }
-  tooSmall_ = LINES < kScreenRows || COLS < kScreenColumns;
+  tooSmall_ = LINES < kShortHostRows || COLS < kScreenColumns;
+  const bool wasShort = shortHost_;
+  shortHost_ = !tooSmall_ && LINES < kScreenRows;
+  if (wasShort && !shortHost_) {
+    // The status line is back on the screen: the user's title returns.
+    RestoreUserTitle();
+    title_.clear();
+  }
+}
+
+// Keys typed while the terminal cannot show the screen would reach the game
+// unseen: they are dropped, with the bell, and the notice says so.
+void CursesConsole::DropUnseenKeys() {
+  bool dropped = false;
+  while (decoder_.HasCode()) {
+    decoder_.PopCode();
+    dropped = true;
+  }
+  if (dropped) beep();
 }
 
 void CursesConsole::Bell() {
@@ -450,6 +574,7 @@ bool CursesConsole::KeyWaiting() {
   }
   if (!decoder_.HasCode()) ReadInput();
   if (!decoder_.HasCode()) SettlePendingKey();
+  if (tooSmall_) DropUnseenKeys();
   return decoder_.HasCode();
 }
 
@@ -478,6 +603,7 @@ void CursesConsole::Resume() {
   // The program that ran meanwhile drew over everything: start afresh.
   drawn_.valid = false;
   noticeShown_ = false;
+  title_.clear();
   wclear(stdscr);
   FollowSize();
   if (last_) {

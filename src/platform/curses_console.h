@@ -39,6 +39,18 @@ DrawPlan PlanDraw(const DrawnScreen& drawn, const ScreenModel& model);
 // Records that a plan for model was carried out.
 void MarkDrawn(DrawnScreen& drawn, const DrawPlan& plan, const ScreenModel& model);
 
+// A host terminal of kScreenRows - 1 rows shows the terminal window's rows;
+// the status line goes over its top row only while the player must see it
+// there (the input line, a message, a cursor in it), or whenever it holds
+// more than the fixed labels on a host without a window title to put it in.
+bool StatusLineOverTop(const ScreenModel& model, bool hostHasTitle);
+// The model as such a host shows it: rows 2 to 25 one row up, row 1 the
+// status line when it goes over the top, the last row blank.
+ScreenModel ShortHostView(const ScreenModel& model, bool statusOverTop);
+// The host window's title carrying the status line: the program's name and
+// the line's text, as UTF-8 (ASCII stand-ins without unicode).
+std::string StatusTitle(const ScreenModel& model, bool unicode);
+
 // The colours a host terminal offers.
 enum class ColourSupport {
   kNone,     // monochrome: reverse video for backgrounds, bold for bright
@@ -108,6 +120,8 @@ class CursesConsole final : public Console {
   void Draw(const ScreenModel& model);
   void DrawCell(int index, const Cell& cell);
   void DrawNotice();
+  void DropUnseenKeys();
+  void FollowTitle(const ScreenModel& model);
 
   screen* screen_ = nullptr;
   std::FILE* in_ = nullptr;
@@ -123,6 +137,11 @@ class CursesConsole final : public Console {
   bool xterm_ = false;
   bool tooSmall_ = false;
   bool noticeShown_ = false;
+  // One row short of the screen: the model is shown by ShortHostView.
+  bool shortHost_ = false;
+  bool hostHasTitle_ = false;
+  std::string title_;  // the title set last while one row short
+  ScreenModel shortView_;
 };
 
 // Gives the host terminal back in a sane state (leaves curses mode).

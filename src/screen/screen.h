@@ -29,6 +29,7 @@ constexpr int kTerminalWindowTop = 2;
 
 struct SavedScreen {
   Cells cells{};
+  StatusUse statusUse = StatusUse::Labels;
 };
 
 struct Screen {

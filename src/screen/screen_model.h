@@ -19,12 +19,19 @@ struct Cell {
 
 using Cells = std::array<Cell, kScreenColumns * kScreenRows>;
 
+// What the status line (row 1) holds. A host terminal one row short of the
+// screen shows the terminal window's rows, and puts the fixed labels and a
+// title (a macro's, with its terms, or a feature's banner) into its window
+// title; the input line and messages must be seen on the screen itself.
+enum class StatusUse : std::uint8_t { Labels, Title, Message };
+
 struct ScreenModel {
   Cells cells{};
   // Absolute, 1-based.
   int cursorColumn = 1;
   int cursorRow = 1;
   bool cursorVisible = true;
+  StatusUse statusUse = StatusUse::Labels;
   // Bumped on every change; the console and the draw throttle compare it.
   std::uint64_t version = 0;
 

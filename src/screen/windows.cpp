@@ -41,10 +41,16 @@ void WriteRun(Screen& s, std::uint8_t c, int count) {
 std::span<const StatusLabel> StatusLabels() { return kStatusLabels; }
 
 void SelectWindow(Screen& s, int n) {
-  if (n == StatusLine)
+  if (n == StatusLine) {
     SetWindow(s, 1, 1, kScreenColumns, 1);
-  else if (n == TerminalWindow)
+    s.model.statusUse = StatusUse::Title;
+  } else if (n == TerminalWindow)
     SetWindow(s, 1, kTerminalWindowTop, kScreenColumns, kScreenRows);
+}
+
+void SelectStatusMessage(Screen& s) {
+  SelectWindow(s, StatusLine);
+  s.model.statusUse = StatusUse::Message;
 }
 
 void SetNormalColours(Screen& s) {
@@ -65,19 +71,22 @@ void GoToTerminal(Screen& s, int column, int row) {
 CursorPosition SaveScreen(Screen& s) {
   ++s.depth;
   if (s.depth <= kSavedScreens)
-    s.saved[static_cast<std::size_t>(s.depth - 1)].cells = s.model.cells;
+    s.saved[static_cast<std::size_t>(s.depth - 1)] = SavedScreen{s.model.cells, s.model.statusUse};
   return CursorPosition{CursorColumn(s), CursorRow(s)};
 }
 
 void RestoreScreen(Screen& s) {
   if (s.depth >= 1 && s.depth <= kSavedScreens) {
-    s.model.cells = s.saved[static_cast<std::size_t>(s.depth - 1)].cells;
+    const SavedScreen& saved = s.saved[static_cast<std::size_t>(s.depth - 1)];
+    s.model.cells = saved.cells;
+    s.model.statusUse = saved.statusUse;
     ++s.model.version;
   }
   if (s.depth > 0) --s.depth;
 }
 
 void DrawLabelBar(Screen& s, std::span<const StatusLabel> labels) {
+  s.model.statusUse = StatusUse::Labels;
   SetTextColour(s, colour::White);
   SetBackground(s, colour::Blue);
   ClearWindow(s);

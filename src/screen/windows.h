@@ -23,7 +23,12 @@ struct StatusLabel {
 // The seven labels of the status line.
 std::span<const StatusLabel> StatusLabels();
 
+// Selecting the status line marks it as holding a title; DrawLabelBar
+// marks the labels.
 void SelectWindow(Screen& s, int n);
+// The status line, for text the player must see on the screen itself even
+// where the host terminal is one row short: the input line, a message.
+void SelectStatusMessage(Screen& s);
 void SetNormalColours(Screen& s);  // white on black
 void SetPromptColours(Screen& s);  // yellow on blue
 void GoToTerminal(Screen& s, int column, int row);

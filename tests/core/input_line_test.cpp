@@ -43,6 +43,17 @@ class InputLineTest : public ::testing::Test {
   std::string labels;
 };
 
+TEST_F(InputLineTest, TheLineBeingTypedMustBeSeenAndTheLabelsComeBack) {
+  Type("ab");
+  EXPECT_EQ(tt.t.screen.model.statusUse, StatusUse::Message);
+  Type("\r");
+  EXPECT_EQ(tt.t.screen.model.statusUse, StatusUse::Labels);
+  RecallInputLine(tt.t);
+  EXPECT_EQ(tt.t.screen.model.statusUse, StatusUse::Message);
+  Type("\x1b");
+  EXPECT_EQ(tt.t.screen.model.statusUse, StatusUse::Labels);
+}
+
 TEST_F(InputLineTest, BackspaceEditsTheEndAndEnterSendsWithoutALineEnd) {
   Type("ab\bc");
   EXPECT_EQ(Status(), Shown("ac"));

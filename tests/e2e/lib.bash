@@ -20,9 +20,10 @@ fail() {
   exit 1
 }
 
-# Starts a command in an 80x25 tmux pane; its exit code lands in $E2E_TMP/exit.
+# Starts a command in an 80x25 tmux pane (E2E_ROWS other rows); its exit
+# code lands in $E2E_TMP/exit.
 start_in_tmux() {
-  tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
+  tmux new-session -d -s "$E2E_SESSION" -x 80 -y "${E2E_ROWS:-25}" \
     "cd '$E2E_TMP/run' && TERM=xterm-256color $*; echo \$? > '$E2E_TMP/exit'; sleep 30"
 }
 
@@ -48,6 +49,26 @@ wait_for_exit() {
 }
 
 keys() { tmux send-keys -t "$E2E_SESSION" "$@"; }
+
+# The title the program gave its window.
+pane_title() { tmux display-message -p -t "$E2E_SESSION" '#{pane_title}'; }
+
+# Starts the practice game server (its words after the build directory) on
+# a free loopback port, and a run directory with a small VERADA.LST; sets
+# GAME_PORT to the port it reports.
+start_practice_game() {
+  local build=$1 i
+  shift
+  local server="$build/twsim_server"
+  [ -x "$server" ] || fail "no practice game server at $server"
+  mkdir -p "$E2E_TMP/run"
+  printf 'INIT\nDIAL;ATDT\nBoard;555\n' > "$E2E_TMP/run/VERADA.LST"
+  "$server" --port 0 "$@" > "$E2E_TMP/server.out" 2>&1 &
+  E2E_SERVER_PID=$!
+  for i in $(seq 200); do grep -q "listening on" "$E2E_TMP/server.out" 2>/dev/null && break; sleep 0.1; done
+  GAME_PORT=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$E2E_TMP/server.out")
+  [ -n "$GAME_PORT" ] || fail "the practice game did not start: $(cat "$E2E_TMP/server.out")"
+}
 
 # A run directory with a small VERADA.LST and a pty peer for COM1; sets
 # PTY_SLAVE to the device the program should open.

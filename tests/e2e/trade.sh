@@ -7,17 +7,9 @@
 bin=$1 src=$2 build=$3
 source "$src/tests/e2e/lib.bash"
 
-server="$build/twsim_server"
-[ -x "$server" ] || fail "no practice game server at $server"
-mkdir -p "$E2E_TMP/run"
-printf 'INIT\nDIAL;ATDT\nBoard;555\n' > "$E2E_TMP/run/VERADA.LST"
-"$server" --port 0 --seed 1 --calm > "$E2E_TMP/server.out" 2>&1 &
-E2E_SERVER_PID=$!
-for i in $(seq 50); do grep -q "listening on" "$E2E_TMP/server.out" 2>/dev/null && break; sleep 0.1; done
-port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$E2E_TMP/server.out")
-[ -n "$port" ] || fail "the practice game did not start: $(cat "$E2E_TMP/server.out")"
+start_practice_game "$build" --seed 1 --calm
 
-start_in_tmux "'$bin' telnet 127.0.0.1:$port"
+start_in_tmux "'$bin' telnet 127.0.0.1:$GAME_PORT"
 wait_for "(?=Help)?" 20
 keys "23" Enter
 wait_for "[23] (?=Help)?" 20

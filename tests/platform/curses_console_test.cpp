@@ -128,6 +128,65 @@ TEST(Colours, AsciiStandIns) {
   EXPECT_EQ(AsciiGlyph(0x82), '?');
 }
 
+// ------------------------------------------------------------ one row short
+
+// A model with the status labels, a title or a message in row 1 and the
+// game's rows below.
+ScreenModel StatusModel(std::string_view status, StatusUse use) {
+  ScreenModel model;
+  for (std::size_t i = 0; i < status.size(); ++i) model.at(static_cast<int>(i) + 1, 1).ch = static_cast<std::uint8_t>(status[i]);
+  for (int row = 2; row <= kScreenRows; ++row) model.at(1, row).ch = static_cast<std::uint8_t>('A' + row - 2);
+  model.statusUse = use;
+  model.cursorColumn = 5;
+  model.cursorRow = 25;
+  return model;
+}
+
+TEST(ShortHost, TheStatusLineGoesOverTheTopOnlyWhenItMustBeSeenThere) {
+  struct Case {
+    const char* name;
+    StatusUse use;
+    bool hostHasTitle;
+    int cursorRow;
+    bool over;
+  } cases[] = {
+      {"labels go to the title", StatusUse::Labels, true, 25, false},
+      {"a macro's title and terms go to the title", StatusUse::Title, true, 25, false},
+      {"the input line is seen", StatusUse::Message, true, 25, true},
+      {"a cursor in the status line is seen", StatusUse::Title, true, 1, true},
+      {"no window title: a title is seen", StatusUse::Title, false, 25, true},
+      {"no window title: the labels give way to the game", StatusUse::Labels, false, 25, false},
+  };
+  for (const Case& c : cases) {
+    ScreenModel model = StatusModel(" F1-Help", c.use);
+    model.cursorRow = c.cursorRow;
+    EXPECT_EQ(StatusLineOverTop(model, c.hostHasTitle), c.over) << c.name;
+  }
+}
+
+TEST(ShortHost, ShowsTheTerminalWindowsRowsOneUp) {
+  const ScreenModel model = StatusModel("typed", StatusUse::Message);
+  const ScreenModel game = ShortHostView(model, false);
+  EXPECT_EQ(game.at(1, 1).ch, 'A') << "row 2 of the model on top";
+  EXPECT_EQ(game.at(1, 24).ch, 'A' + 23) << "row 25 of the model at the bottom";
+  EXPECT_EQ(game.at(1, 25).ch, ' ');
+  EXPECT_EQ(game.cursorRow, 24);
+  EXPECT_EQ(game.cursorColumn, 5);
+
+  const ScreenModel over = ShortHostView(model, true);
+  EXPECT_EQ(over.at(1, 1).ch, 't') << "the status line over the top row";
+  EXPECT_EQ(over.at(1, 2).ch, 'B');
+}
+
+TEST(ShortHost, TheWindowTitleCarriesTheStatusText) {
+  ScreenModel model = StatusModel("  F1-Help  F2-Open ", StatusUse::Labels);
+  EXPECT_EQ(StatusTitle(model, true), "Corvane: F1-Help  F2-Open");
+  model.at(40, 1).ch = 254;  // the trade terms' squares
+  EXPECT_EQ(StatusTitle(model, true).substr(25), std::string(21, ' ') + "\u25A0");
+  EXPECT_EQ(StatusTitle(model, false).back(), '#');
+  EXPECT_EQ(StatusTitle(StatusModel("", StatusUse::Title), true), "Corvane");
+}
+
 // ------------------------------------------------------------ on a pseudo-terminal
 
 // The other end of a pseudo-terminal: what the console writes is collected
@@ -286,6 +345,73 @@ TEST(CursesConsole, DrawsReadsKeysAndGivesTheTerminalBack) {
   EXPECT_NE(pty.Take().find("\x1b[?1049l"), std::string::npos);
   console.reset();
   RestoreHostTerminal();
+}
+
+TEST(CursesConsole, OneRowShortShowsTheGameAndPutsTheStatusLineInTheTitle) {
+  PtyPeer pty;
+  ASSERT_TRUE(pty.ok());
+  pty.Resize(kScreenColumns, kScreenRows - 1);
+  std::string error;
+  auto console = CursesConsole::OpenOn(pty.slave(), pty.slave(), "xterm", error);
+  ASSERT_NE(console, nullptr) << error;
+
+  ScreenModel model = StatusModel(" F1-Help  F2-Open", StatusUse::Labels);
+  Write(model, 1, 2, "Top row of the game");
+  Write(model, 1, 25, "Command [TL=00:00:00]:[23] (?=Help)?");
+  console->Show(model);
+  std::string first = pty.Take();
+  EXPECT_NE(first.find("Top row of the game"), std::string::npos);
+  EXPECT_NE(first.find("Command [TL=00:00:00]:[23] (?=Help)?"), std::string::npos);
+  EXPECT_EQ(first.find("F1-Help  F2-Open\x1b"), std::string::npos) << "the labels are not drawn";
+  EXPECT_NE(first.find("\x1b[22;0t"), std::string::npos) << "the user's title is kept";
+  EXPECT_NE(first.find("\x1b]2;Corvane: F1-Help  F2-Open\x07"), std::string::npos);
+
+  // A macro's terms replace the title.
+  model = StatusModel(" Buy[Organics] = 0.950", StatusUse::Title);
+  console->Show(model);
+  EXPECT_NE(pty.Take().find("\x1b]2;Corvane: Buy[Organics] = 0.950\x07"), std::string::npos);
+
+  // The input line is drawn over the top row; the title stays.
+  model = StatusModel("typed so far", StatusUse::Message);
+  console->Show(model);
+  std::string typed = pty.Take();
+  EXPECT_NE(typed.find("typed so far"), std::string::npos);
+  EXPECT_EQ(typed.find("\x1b]2;"), std::string::npos);
+
+  // At 25 rows the status line is on the screen again, and the title the
+  // user's.
+  pty.Resize(kScreenColumns, kScreenRows);
+  model = StatusModel(" F1-Help  F2-Open", StatusUse::Labels);
+  console->Show(model);
+  std::string grown = pty.Take();
+  EXPECT_NE(grown.find("\x1b[23;0t"), std::string::npos);
+  EXPECT_NE(grown.find("F1-Help"), std::string::npos);
+}
+
+TEST(CursesConsole, KeysTypedWhileTheTerminalIsTooSmallAreNotSent) {
+  PtyPeer pty;
+  ASSERT_TRUE(pty.ok());
+  pty.Resize(kScreenColumns - 1, kScreenRows - 1);
+  std::string error;
+  auto console = CursesConsole::OpenOn(pty.slave(), pty.slave(), "xterm", error);
+  ASSERT_NE(console, nullptr) << error;
+  ScreenModel model;
+  console->Show(model);
+  EXPECT_NE(pty.Take().find("80x24"), std::string::npos);
+
+  pty.Type("buy 100\r\x1bx");
+  bool any = false;
+  for (int i = 0; i < 20; ++i) {
+    any = any || console->KeyWaiting();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(any);
+  EXPECT_NE(pty.Take().find('\x07'), std::string::npos) << "the bell says they went nowhere";
+
+  pty.Resize(kScreenColumns, kScreenRows - 1);
+  console->Show(model);
+  pty.Type("a");
+  EXPECT_EQ(ReadKeys(*console, 1), std::vector<int>{'a'});
 }
 
 TEST(CursesConsole, SixteenColoursWhereTheTerminalHasThem) {

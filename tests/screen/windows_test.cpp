@@ -109,6 +109,21 @@ TEST_F(StatusBar, StatusLineKeepsTheTerminalCursor) {
   EXPECT_EQ(CursorRow(screen()), 17);
 }
 
+// What the status line holds, for a host one row short: the labels, a
+// title, a message; a saved screen brings back what its status line held.
+TEST_F(StatusBar, TheStatusLineSaysWhatItHolds) {
+  SelectWindow(screen(), StatusLine);
+  EXPECT_EQ(screen().model.statusUse, StatusUse::Title) << "a banner or title follows";
+  DrawLabelBar(screen(), StatusLabels());
+  EXPECT_EQ(screen().model.statusUse, StatusUse::Labels);
+  SaveScreen(screen());
+  SelectStatusMessage(screen());
+  WriteText(screen(), " ANSI Off ");
+  EXPECT_EQ(screen().model.statusUse, StatusUse::Message);
+  RestoreScreen(screen());
+  EXPECT_EQ(screen().model.statusUse, StatusUse::Labels);
+}
+
 using EnterPrompt = ScreenTest;
 
 TEST_F(EnterPrompt, OnlyEnterOrEscEndIt) {
