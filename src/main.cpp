@@ -7,6 +7,7 @@
 
 #include "core/startup.h"
 #include "core/terminal.h"
+#include "core/usage.h"
 #include "platform/curses_console.h"
 #include "platform/exit_chain.h"
 #include "platform/pulse_speaker.h"
@@ -27,6 +28,14 @@ std::vector<std::string> words;
 std::unique_ptr<Line> serialLine;
 std::unique_ptr<Line> telnetLine;
 
+// --help and --version: printed without a terminal, a configuration or a
+// dialing directory. A text that could not be written is a failure.
+int PrintInfo(InfoRequest request) {
+  const std::string text = request == InfoRequest::Help ? UsageText() : VersionText();
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  return written && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 // The port's line is closed before another is asked for, so the one
 // replaced here is no longer in use.
 Line* LineFor(int port) {
@@ -45,6 +54,7 @@ Line* TelnetLineFor(std::string_view target) {
 
 int main(int argc, char** argv) {
   words.assign(argv + 1, argv + argc);
+  if (InfoRequest request = FindInfoRequest(words); request != InfoRequest::None) return PrintInfo(request);
   InstallTerminationHandlers();
 
   std::string why;

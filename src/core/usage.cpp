@@ -1,0 +1,109 @@
+#include "core/usage.h"
+
+#include <array>
+#include <cstdio>
+
+
+namespace corvane {
+namespace {
+
+struct KeyUse {
+  std::string_view key;
+  std::string_view does;
+};
+
+// What each key of the key table does, in the order the table binds them.
+constexpr std::array kKeyUses = {
+    KeyUse{"F1", "help screen"},
+    KeyUse{"F2", "open capture file 1"},
+    KeyUse{"F3", "close capture file 1"},
+    KeyUse{"F4", "save capture file 1"},
+    KeyUse{"F5", "CIM capture"},
+    KeyUse{"F6", "capture buffer menu"},
+    KeyUse{"F8", "recall the input line"},
+    KeyUse{"Shift-F1", "dial a directory entry once"},
+    KeyUse{"F10", "settings"},
+    KeyUse{"PgUp", "upload (XMODEM, YMODEM)"},
+    KeyUse{"PgDn", "download (XMODEM, YMODEM)"},
+    KeyUse{"Alt-A", "ANSI on/off"},
+    KeyUse{"Alt-B", "scrollback: PgUp/PgDn, Up/Down, Home/End, / find, n next, ESC leaves"},
+    KeyUse{"Alt-C", "clear the terminal window"},
+    KeyUse{"Alt-D", "redial"},
+    KeyUse{"Alt-E", "local echo on/off"},
+    KeyUse{"Alt-F", "directory listing"},
+    KeyUse{"Alt-G", "replay a recorded game script"},
+    KeyUse{"Alt-H", "strip the eighth bit on/off"},
+    KeyUse{"Alt-I", "input line on/off"},
+    KeyUse{"Alt-L", "probe launch menu"},
+    KeyUse{"Alt-N", "run another program"},
+    KeyUse{"Alt-S", "steal/sell macro"},
+    KeyUse{"Alt-J", "redial (as Alt-D)"},
+    KeyUse{"Alt-T", "trade between two ports"},
+    KeyUse{"Alt-V", "view a text file"},
+    KeyUse{"Alt-W", "level diagram"},
+    KeyUse{"Alt-X", "leave Corvane"},
+    KeyUse{"Alt-Z", "advice pages"},
+    KeyUse{"Alt-5", "five-point steal/sell macro"},
+    KeyUse{"Alt-6", "multi steal/sell macro"},
+    KeyUse{"Alt-7", "half steal macro"},
+    KeyUse{"Alt-=", "debug on/off"},
+};
+
+constexpr std::string_view kStartText =
+    "Usage: corvane [WORDS]\n"
+    "       corvane --help | --version\n"
+    "\n"
+    "A terminal for playing Tradewars 2002 over a serial line (a modem) or\n"
+    "telnet, with game macros. It needs a terminal of at least 80x24.\n"
+    "\n"
+    "Words (case does not matter; a word only has to begin with the keyword):\n"
+    "  telnet HOST[:PORT]  reach the game over telnet (port 23 unless given)\n"
+    "  port N              serial port N, 1 to 4: COM1 to COM4 are /dev/ttyS0 to\n"
+    "                      /dev/ttyS3, or the devices named by CORVANE_COM1 to 4\n"
+    "  speed N             line speed in bits per second\n"
+    "  usize N             the size of the game's universe, 1000 to 5000\n"
+    "  --help              this text\n"
+    "  --version           the program's name and version\n"
+    "Unless both port and speed are given (or telnet), CRVN.CFG settles them,\n"
+    "and without it two menus ask.\n"
+    "\n"
+    "Files read from the current directory (names in any case):\n"
+    "  VERADA.LST  the dialing directory: line 1 the modem's init string,\n"
+    "              line 2 the dial prefix, then name;number a line. Required.\n"
+    "  CRVN.CFG    optional (else HALVORD.CFG): line 1 the program Alt-N runs,\n"
+    "              line 2 port and speed (COM2 9600), line 3 the CIM file name\n"
+    "Other files only when a feature is given their names: capture files,\n"
+    "uploads, text files, game scripts, the level diagram's and sector lists'\n"
+    "files. CORVANE_DRIVE_C (to J) makes a DOS drive letter a directory.\n"
+    "\n"
+    "Keys (F1 shows them too):\n";
+
+}  // namespace
+
+InfoRequest FindInfoRequest(std::span<const std::string> words) {
+  for (const std::string& w : words) {
+    if (w == "--help" || w == "-h") return InfoRequest::Help;
+    if (w == "--version") return InfoRequest::Version;
+  }
+  return InfoRequest::None;
+}
+
+std::string UsageText() {
+  std::string text(kStartText);
+  auto line = [&text](std::string_view key, std::string_view does) {
+    char keyColumn[16];
+    std::snprintf(keyColumn, sizeof keyColumn, "  %-10.*s", static_cast<int>(key.size()), key.data());
+    text += keyColumn;
+    text += does;
+    text += '\n';
+  };
+  for (const KeyUse& use : kKeyUses) line(use.key, use.does);
+  line("Alt-Q", "stop a running macro");
+  return text;
+}
+
+std::string VersionText() {
+  return std::string(kProgramName) + " v" + std::string(kProgramVersion) + "\n";
+}
+
+}  // namespace corvane

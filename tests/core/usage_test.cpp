@@ -1,0 +1,41 @@
+// --help: the command-line words, the files read and every key of the key
+// table; --version: the name and version.
+#include "core/usage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/key_table.h"
+
+namespace corvane {
+namespace {
+
+TEST(Usage, NamesTheWordsTheFilesAndEveryKeyOfTheTable) {
+  const std::string text = UsageText();
+  for (const char* word : {"telnet HOST[:PORT]", "port N", "speed N", "usize N", "--help", "--version",
+                           "VERADA.LST", "CRVN.CFG", "HALVORD.CFG", "Alt-Q"})
+    EXPECT_NE(text.find(word), std::string::npos) << word;
+  for (const KeyBinding& b : KeyBindings()) {
+    const std::string line = "\n  " + std::string(b.name) + " ";
+    const std::size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << "no line for " << b.name;
+    const std::size_t end = text.find('\n', at + 1);
+    EXPECT_GT(text.substr(at + line.size(), end - at - line.size()).find_first_not_of(' '), 0u)
+        << b.name << " says what it does";
+  }
+}
+
+TEST(Usage, TheWordsThatAskForTheTexts) {
+  using Words = std::vector<std::string>;
+  EXPECT_EQ(FindInfoRequest(Words{"--help"}), InfoRequest::Help);
+  EXPECT_EQ(FindInfoRequest(Words{"telnet", "bbs.example.org", "-h"}), InfoRequest::Help);
+  EXPECT_EQ(FindInfoRequest(Words{"--version"}), InfoRequest::Version);
+  EXPECT_EQ(FindInfoRequest(Words{"port", "2", "speed", "9600"}), InfoRequest::None);
+  EXPECT_EQ(FindInfoRequest(Words{"help"}), InfoRequest::None) << "a plain word is the command line's";
+  EXPECT_EQ(VersionText(), "Corvane v1.00\n");
+}
+
+}  // namespace
+}  // namespace corvane
