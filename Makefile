@@ -1,6 +1,6 @@
-# make run   installs what is missing, builds, starts Corvane against the
-#            bundled practice game (when it is built) or on the command line
-#            given in ARGS
+# make run   installs what is missing, builds the program and the practice
+#            game (nothing else), starts Corvane against the practice game
+#            or on the command line given in ARGS
 # make test  installs what is missing, builds, runs every test
 # make soak  runs every macro against the live practice game for
 #            SOAK_SEEDS seeds each and prints what it found
@@ -17,18 +17,22 @@ endif
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all setup build run test soak bench fuzz sanitize clean
+.PHONY: all setup configure build run test soak bench fuzz sanitize clean
 
 all: build
 
 setup:
 	@bash scripts/setup.sh
 
-build: setup
+configure: setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER) >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what it runs: the tests and benchmarks wait for make test.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target corvane_bin twsim_server
 	@bash scripts/run.sh $(BUILD) $(ARGS)
 
 test: build
