@@ -5,24 +5,10 @@
 # its peak are read (target: under 16 MB).
 set -euo pipefail
 build=${1:-build}
-src=$(cd "$(dirname "$0")/.." && pwd)
-bin="$(cd "$build" && pwd)/corvane"
-tmp=$(mktemp -d)
-export TMUX_TMPDIR="$tmp"
-session="corvane-memory-$$"
-cleanup() { tmux kill-server 2>/dev/null || true; kill "${peer:-}" 2>/dev/null || true; rm -rf "$tmp"; }
-trap cleanup EXIT
-
-mkdir -p "$tmp/run"
-cp "$src/VERADA.LST" "$tmp/run/"
-python3 "$src/tests/e2e/pty_peer.py" --name-file "$tmp/pty" --log "$tmp/sent" \
-  --inbox "$tmp/inbox" --seconds 120 &
-peer=$!
-for i in $(seq 100); do [ -s "$tmp/pty" ] && break; sleep 0.1; done
-tmux new-session -d -s "$session" -x 80 -y 25 \
-  "cd '$tmp/run' && TERM=xterm-256color CORVANE_COM1=$(cat "$tmp/pty") '$bin' port 1 speed 9600"
+source "$(dirname "$0")/pty_line.bash"
+bench_start_on_pty_line "$build" 120
 for i in $(seq 150); do tmux capture-pane -p -t "$session" | grep -qF "F1-Help" && break; sleep 0.1; done
-pid=$(pgrep -f "$bin port 1 speed 9600" | head -1)
+pid=$(bench_program_pid)
 rss() { awk -v k="$1" '$1 == k ":" { print $2 }' "/proc/$pid/status"; }
 before=$(rss VmRSS)
 

@@ -29,14 +29,21 @@ start_in_tmux() {
 
 screen_text() { tmux capture-pane -p -t "$E2E_SESSION"; }
 
+# The title the program gave its window.
+pane_title() { tmux display-message -p -t "$E2E_SESSION" '#{pane_title}'; }
+
 # wait_for TEXT SECONDS: until the screen shows TEXT.
-wait_for() {
-  local text=$1 limit=${2:-15} i
+wait_for() { wait_for_in screen_text "the screen" "$@"; }
+# wait_for_title TEXT SECONDS: until the window title holds TEXT.
+wait_for_title() { wait_for_in pane_title "the window title" "$@"; }
+
+wait_for_in() {
+  local source=$1 what=$2 text=$3 limit=${4:-15} i
   for ((i = 0; i < limit * 10; i++)); do
-    if screen_text | grep -qF -- "$text"; then return 0; fi
+    if "$source" | grep -qF -- "$text"; then return 0; fi
     sleep 0.1
   done
-  fail "the screen never showed: $text"
+  fail "$what never showed: $text (it shows: $("$source" | tail -3))"
 }
 
 wait_for_exit() {
@@ -49,9 +56,6 @@ wait_for_exit() {
 }
 
 keys() { tmux send-keys -t "$E2E_SESSION" "$@"; }
-
-# The title the program gave its window.
-pane_title() { tmux display-message -p -t "$E2E_SESSION" '#{pane_title}'; }
 
 # Starts the practice game server (its words after the build directory) on
 # a free loopback port, and a run directory with a small VERADA.LST; sets
@@ -81,4 +85,28 @@ start_pty_line() {
   local i
   for i in $(seq 50); do [ -s "$E2E_TMP/pty" ] && break; sleep 0.1; done
   PTY_SLAVE=$(cat "$E2E_TMP/pty")
+}
+
+# In the practice game of seed 1: flies to sector 23 and answers Alt-T's
+# dialogue for the pair 23 (class 2) and 52 (class 1), 60 holds, all of
+# both products. The macro is then running.
+start_trade_macro() {
+  keys "23" Enter
+  wait_for "[23] (?=Help)?" 20
+  keys M-t
+  wait_for "Port 1:" 10
+  keys "23" Enter
+  wait_for "Port 1 Type:" 5
+  keys "2" Enter
+  wait_for "Port 2:" 5
+  keys "52" Enter
+  wait_for "Port 2 Type:" 5
+  keys "1" Enter
+  wait_for "Num. Products Traded = 2" 5
+  wait_for "How many Holds to Trade with :" 5
+  keys "60" Enter
+  wait_for "How Many Holds For Organics:" 5
+  keys -- -1 Enter
+  wait_for "How Many Holds For Equipment:" 5
+  keys -- -1 Enter
 }

@@ -6,15 +6,6 @@
 bin=$1 src=$2 build=$3
 source "$src/tests/e2e/lib.bash"
 
-# wait_for_title TEXT SECONDS
-wait_for_title() {
-  local text=$1 limit=${2:-15} i
-  for ((i = 0; i < limit * 10; i++)); do
-    if pane_title | grep -qF -- "$text"; then return 0; fi
-    sleep 0.1
-  done
-  fail "the window title never showed: $text (it is: $(pane_title))"
-}
 top_row() { screen_text | head -1; }
 
 start_practice_game "$build" --seed 1 --calm
@@ -26,23 +17,7 @@ if top_row | grep -qF "F1-Help"; then fail "the labels cover the game's top row"
 
 # The trade macro: its terms are in the title while the haggle shows on
 # the screen.
-keys "23" Enter
-wait_for "[23] (?=Help)?" 20
-keys M-t
-wait_for "Port 1:" 10
-keys "23" Enter
-wait_for "Port 1 Type:" 5
-keys "2" Enter
-wait_for "Port 2:" 5
-keys "52" Enter
-wait_for "Port 2 Type:" 5
-keys "1" Enter
-wait_for "How many Holds to Trade with :" 10
-keys "60" Enter
-wait_for "How Many Holds For Organics:" 5
-keys -- -1 Enter
-wait_for "How Many Holds For Equipment:" 5
-keys -- -1 Enter
+start_trade_macro
 seen=no
 for ((i = 0; i < 600; i++)); do
   if pane_title | grep -qF "Factor[" && screen_text | grep -qE "Your offer \[|We'll (buy|sell) them for"; then

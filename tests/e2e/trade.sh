@@ -11,26 +11,7 @@ start_practice_game "$build" --seed 1 --calm
 
 start_in_tmux "'$bin' telnet 127.0.0.1:$GAME_PORT"
 wait_for "(?=Help)?" 20
-keys "23" Enter
-wait_for "[23] (?=Help)?" 20
-
-# The dialogue.
-keys M-t
-wait_for "Port 1:" 10
-keys "23" Enter
-wait_for "Port 1 Type:" 5
-keys "2" Enter
-wait_for "Port 2:" 5
-keys "52" Enter
-wait_for "Port 2 Type:" 5
-keys "1" Enter
-wait_for "Num. Products Traded = 2" 5
-wait_for "How many Holds to Trade with :" 5
-keys "60" Enter
-wait_for "How Many Holds For Organics:" 5
-keys -- -1 Enter
-wait_for "How Many Holds For Equipment:" 5
-keys -- -1 Enter
+start_trade_macro
 wait_for "=== ALT T- Tradewars Paired Port Trading. ALT Q Quits. ===" 10
 
 # Two round trips: the sector of the latest command prompt goes 23, 52,
