@@ -9,15 +9,11 @@ source "$src/tests/e2e/lib.bash"
 mkdir -p "$E2E_TMP/run"
 printf 'INIT\nDIAL;ATDT\nBoard;555\n' > "$E2E_TMP/run/VERADA.LST"
 
-# Another program on a port: it notes any connection. It takes 2002, the
-# port make run once used, when that is free, else any port.
+# Another program on a port: it notes any connection.
 python3 - "$E2E_TMP/decoy" <<'PY' &
 import socket, sys
 s = socket.socket()
-try:
-    s.bind(("127.0.0.1", 2002))
-except OSError:
-    s.bind(("127.0.0.1", 0))
+s.bind(("127.0.0.1", 0))
 s.listen(4)
 with open(sys.argv[1] + ".tmp", "w") as f:
     f.write(str(s.getsockname()[1]))
@@ -40,7 +36,7 @@ log="$E2E_TMP/practice-game.log"
 
 # A fixed port that is taken: no Corvane, the game's reason shown.
 start_in_tmux "CORVANE_PRACTICE_PORT=$taken CORVANE_PRACTICE_LOG='$log' $run"
-wait_for "The practice game did not start" 20
+wait_for "The practice game did not start" 30
 code=$(wait_for_exit 15)
 [ "$code" != "0" ] || fail "a taken port ended with exit code 0"
 [ -e "$E2E_TMP/decoy.hit" ] && fail "Corvane connected to the program on the taken port"

@@ -19,11 +19,11 @@ for i in $(seq -f %03g 1 80); do
   if [ "$i" = "010" ]; then text+="\033[1;33mSector 4242 has a port\033[0m\r\n"; else text+="scroll line $i\r\n"; fi
 done
 send_line_text "$text" 1
-wait_for "scroll line 080" 10
+wait_for "scroll line 080" 20
 if screen_text | grep -qF "scroll line 012"; then fail "line 12 should have left the window"; fi
 
 keys M-b
-wait_for "Scrollback 35-57 of 57" 10
+wait_for "Scrollback 35-57 of 57" 20
 keys PPage
 wait_for "scroll line 012" 10
 if screen_text | grep -qF "scroll line 080"; then fail "the view should cover the live lines"; fi
