@@ -328,6 +328,9 @@ void InterpretEscape(Terminal& t) {
 
 bool TimedReceive(Terminal& t, unsigned seconds, std::uint8_t& ch) {
   ch = 0;
+  // Mostly the byte is already there: no deadline (a read of the time of
+  // day) is started for it.
+  if (ReceiveByte(t.serial, ch)) return true;
   Clock& clock = *t.host.clock;
   Deadline deadline = StartDeadline(clock, seconds);
   for (;;) {

@@ -16,10 +16,12 @@ namespace corvane {
 namespace {
 constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kFormFeed = 12;
-// Received bytes handled in a row before the keyboard is looked at all the
-// same. The line comes first, but a far end faster than the program would
-// otherwise hold every key back, Alt-X included. A count, not the clock:
-// a few hundred bytes are well under a millisecond of work.
+// Received bytes handled in a row before the keyboard and the draw
+// throttle are looked at all the same. The line comes first, but a far end
+// faster than the program would otherwise hold every key back, Alt-X
+// included, and never be drawn. A count, not the clock: a few hundred bytes
+// are well under a millisecond of work, and asking the time after every
+// byte cost more than handling it.
 constexpr int kBytesBetweenKeyLooks = 256;
 
 // One typed code: to the scrollback view while it is open, else an
@@ -71,13 +73,16 @@ void MainLoop(Terminal& t) {
     bool received = MainLoopPass(t);
     if (received) {
       quiet = 0;
-      ShowScreen(t);  // throttled: at most ~60 drawings a second
       if (++inARow >= kBytesBetweenKeyLooks) {
         inARow = 0;
+        ShowScreen(t);  // throttled: at most ~60 drawings a second
         if (KeyWaiting(t)) HandleTypedKey(t);
       }
       continue;
     }
+    // The ring ran dry: what came is drawn if a drawing is due, and at the
+    // latest by the idle wait once the line stays quiet.
+    if (inARow > 0) ShowScreen(t);
     inARow = 0;
     if (!t.core.TerminalRunning) break;
     if (KeyWaiting(t)) continue;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/key_table.h"
+#include "core/events.h"
 #include "core/main_loop.h"
 #include "platform/exit_chain.h"
 #include "platform/fake_console.h"
@@ -189,6 +190,66 @@ TEST_F(LoopFixture, TerminationSignalIsObeyedWhileTheFarEndNeverPauses) {
         std::_Exit(98);
       },
       ::testing::ExitedWithCode(128 + SIGTERM), "");
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The draw throttle under a stream: the screen is drawn about 60 times a
+// second of the stream while it lasts, and whatever came last is drawn as
+// soon as the line goes quiet.
+struct DrawThrottle : LoopFixture {
+  static constexpr std::string_view kLine = "\x1b[1;32mSector 42\x1b[0m warps to 7 - 9\r\n";
+  // Received text takes virtual time: 1 ms per 100 bytes.
+  void TimeFlowsWithTheText() {
+    tt.t.core.receiveHooks.push_back([n = 0](Terminal& t, std::uint8_t) mutable {
+      if (++n % 100 == 0) static_cast<VirtualClock&>(*t.host.clock).Advance(1);
+    });
+  }
+  // Alt-X once the line is empty and the last change has been drawn.
+  void StopWhenTheLastChangeIsShown(std::int64_t& shownAtMs) {
+    tt.console.whenEmpty = [this, &shownAtMs](FakeConsole& c) {
+      if (tt.line.incoming.empty() && tt.t.serial.receive.Empty() &&
+          tt.t.shownVersion == tt.t.screen.model.version) {
+        shownAtMs = tt.clock.nowMs;
+        c.Extended(scan::AltX);
+      }
+    };
+  }
+};
+
+TEST_F(DrawThrottle, DrawsAboutSixtyTimesASecondWhileTextStreams) {
+  TimeFlowsWithTheText();
+  std::string text;
+  while (text.size() < 200'000) text += kLine;  // about 2 s of virtual time
+  tt.line.Queue(text);
+  std::int64_t shownAtMs = -1;
+  StopWhenTheLastChangeIsShown(shownAtMs);
+  const std::int64_t streamMs = static_cast<std::int64_t>(text.size()) / 100;
+  MainLoop(tt.t);
+  // One drawing per 16 ms at most, and not held back until the end.
+  EXPECT_LE(tt.console.shows, streamMs / 16 + 2);
+  EXPECT_GE(tt.console.shows, streamMs / 16 / 2);
+  EXPECT_LE(shownAtMs, streamMs + 200);
+}
+
+TEST_F(DrawThrottle, TheLastBytesAreDrawnWhenTheLineGoesQuiet) {
+  // Lengths around the count of bytes between looks at the throttle.
+  for (std::size_t length : {1u, 7u, 255u, 256u, 257u, 1000u}) {
+    SCOPED_TRACE(length);
+    tt.t.core.TerminalRunning = true;
+    ShowScreen(tt.t, true);
+    tt.line.Queue(std::string(length - 1, 'x') + "!");
+    std::int64_t shownAtMs = -1;
+    const std::int64_t startMs = tt.clock.nowMs;
+    StopWhenTheLastChangeIsShown(shownAtMs);
+    MainLoop(tt.t);
+    EXPECT_EQ(tt.t.shownVersion, tt.t.screen.model.version);
+    EXPECT_LE(shownAtMs - startMs, 200) << "the last bytes waited to be drawn";
+  }
 }
 
 }  // namespace
