@@ -117,29 +117,41 @@ void BM_GameTextThroughLibvterm(benchmark::State& state) {
 BENCHMARK(BM_GameTextThroughLibvterm)->Arg(1 << 20);
 #endif
 
-// The console report, then the ratio of the two rates.
+// The console report, then the ratio of the two rates: the median of each
+// benchmark's own runs (with --benchmark_repetitions, the aggregate rows
+// that follow the runs are not rates of a run and are left out).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       auto rate = run.counters.find("bytes_per_second");
-      if (rate == run.counters.end() || run.error_occurred) continue;
+      if (rate == run.counters.end() || run.error_occurred || run.run_type != Run::RT_Iteration)
+        continue;
       const std::string name = run.benchmark_name();
-      if (name.rfind(kReceivePath, 0) == 0) receivePath_ = rate->second.value;
-      if (name.rfind(kLibvterm, 0) == 0) libvterm_ = rate->second.value;
+      if (name.rfind(kReceivePath, 0) == 0) receivePath_.push_back(rate->second.value);
+      if (name.rfind(kLibvterm, 0) == 0) libvterm_.push_back(rate->second.value);
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    if (receivePath_ > 0 && libvterm_ > 0)
+    const double receivePath = Median(receivePath_);
+    const double libvterm = Median(libvterm_);
+    if (receivePath > 0 && libvterm > 0)
       std::printf("receive path / libvterm: %.2f (%.1f MB/s against %.1f MB/s)\n",
-                  receivePath_ / libvterm_, receivePath_ / 1e6, libvterm_ / 1e6);
+                  receivePath / libvterm, receivePath / 1e6, libvterm / 1e6);
   }
 
  private:
-  double receivePath_ = 0;
-  double libvterm_ = 0;
+  static double Median(std::vector<double> rates) {
+    if (rates.empty()) return 0;
+    std::sort(rates.begin(), rates.end());
+    const std::size_t mid = rates.size() / 2;
+    return rates.size() % 2 == 1 ? rates[mid] : (rates[mid - 1] + rates[mid]) / 2;
+  }
+
+  std::vector<double> receivePath_;
+  std::vector<double> libvterm_;
 };
 
 }  // namespace
