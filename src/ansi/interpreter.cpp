@@ -36,6 +36,17 @@ constexpr std::string_view kWordDelimiters = "\x1b [;fmH";
 constexpr std::array<int, 8> kAnsiToPcColour = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::size_t kMaxColourParameters = 10;
 
+// Membership of a byte in a set of characters, looked up in one step:
+// these tests run for every byte of every sequence.
+using CharacterSet = std::array<bool, 256>;
+constexpr CharacterSet SetOf(std::string_view characters) {
+  CharacterSet set{};
+  for (char c : characters) set[static_cast<std::uint8_t>(c)] = true;
+  return set;
+}
+constexpr CharacterSet kFinalSet = SetOf(kFinalCharacters);
+constexpr CharacterSet kDelimiterSet = SetOf(kWordDelimiters);
+
 constexpr std::string_view kLineIdentity = "\x1b[\"Corvane\"R";
 constexpr std::string_view kReplayIdentity = "\x1b[\"IBM Vistacon v1.0\"R";
 
@@ -71,7 +82,7 @@ SequenceWords SplitSequence(std::string_view text) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
     bool atEnd = i == text.size();
-    if (atEnd || kWordDelimiters.find(text[i]) != std::string_view::npos) {
+    if (atEnd || kDelimiterSet[static_cast<std::uint8_t>(text[i])]) {
       if (i > start) out.words[out.count++] = text.substr(start, i - start);
       start = i + 1;
     }
@@ -204,7 +215,7 @@ int LineCount(const Terminal& t, std::optional<int> n) {
 }  // namespace
 
 bool IsFinalCharacter(std::uint8_t c) {
-  return kFinalCharacters.find(static_cast<char>(c)) != std::string_view::npos;
+  return kFinalSet[c];
 }
 
 void PerformControlSequence(Terminal& t, std::string_view collected, EscapeSource source) {

@@ -1,5 +1,7 @@
 #include "screen/screen.h"
 
+#include <algorithm>
+
 namespace corvane {
 namespace {
 
@@ -12,8 +14,31 @@ void PlaceCursor(Screen& s, int column, int row) {
 }
 
 void BlankRow(Screen& s, int absRow) {
-  for (int c = s.window.left; c <= s.window.right; ++c)
-    s.model.at(c, absRow) = Cell{' ', s.attribute};
+  std::fill_n(&s.model.at(s.window.left, absRow), WindowWidth(s), Cell{' ', s.attribute});
+}
+
+// Moves `count` rows of the window, from absolute row `from` on, to start
+// at row `to`; the rows may overlap. Scrolling does this once per line of
+// received text, so whole rows move at once: a window as wide as the
+// screen is one block of cells.
+void MoveRows(Screen& s, int from, int to, int count) {
+  if (count <= 0 || from == to) return;
+  const int width = WindowWidth(s);
+  const int rowsPerRun = width == kScreenColumns ? count : 1;
+  const int runLength = width * rowsPerRun;
+  auto move = [&](int row) {
+    const Cell* first = &s.model.at(s.window.left, from + row);
+    Cell* into = &s.model.at(s.window.left, to + row);
+    if (to < from)
+      std::copy(first, first + runLength, into);
+    else
+      std::copy_backward(first, first + runLength, into + runLength);
+  };
+  if (to < from) {
+    for (int row = 0; row < count; row += rowsPerRun) move(row);
+  } else {
+    for (int row = count - rowsPerRun; row >= 0; row -= rowsPerRun) move(row);
+  }
 }
 
 // The terminal window scrolling under no feature's drawing: received text
@@ -26,9 +51,7 @@ bool KeepsScrolledRow(const Screen& s) {
 void ScrollUp(Screen& s) {
   if (KeepsScrolledRow(s))
     KeepLine(s.scrollback, std::span<const Cell, kScreenColumns>(&s.model.at(1, s.window.top), kScreenColumns));
-  for (int r = s.window.top; r < s.window.bottom; ++r)
-    for (int c = s.window.left; c <= s.window.right; ++c)
-      s.model.at(c, r) = s.model.at(c, r + 1);
+  MoveRows(s, s.window.top + 1, s.window.top, s.window.bottom - s.window.top);
   BlankRow(s, s.window.bottom);
   Touch(s);
 }
@@ -64,17 +87,15 @@ void ClearToEndOfLine(Screen& s) {
 }
 
 void InsertLine(Screen& s) {
-  for (int r = s.window.bottom; r > s.model.cursorRow; --r)
-    for (int c = s.window.left; c <= s.window.right; ++c)
-      s.model.at(c, r) = s.model.at(c, r - 1);
-  BlankRow(s, s.model.cursorRow);
+  const int row = s.model.cursorRow;
+  MoveRows(s, row, row + 1, s.window.bottom - row);
+  BlankRow(s, row);
   Touch(s);
 }
 
 void DeleteLine(Screen& s) {
-  for (int r = s.model.cursorRow; r < s.window.bottom; ++r)
-    for (int c = s.window.left; c <= s.window.right; ++c)
-      s.model.at(c, r) = s.model.at(c, r + 1);
+  const int row = s.model.cursorRow;
+  MoveRows(s, row + 1, row, s.window.bottom - row);
   BlankRow(s, s.window.bottom);
   Touch(s);
 }

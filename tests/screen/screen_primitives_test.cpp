@@ -262,5 +262,71 @@ TEST_F(Lines, InsertAndDeleteStayInsideTheWindow) {
   EXPECT_EQ(Text(2, 2, 6), "......");
 }
 
+// Scrolling, inserting and deleting move whole rows of cells, colours
+// included, in windows of every shape; what lies outside stays. Each case
+// is checked against the rows moved one cell at a time.
+TEST_F(Lines, RowMovesKeepEveryCellAndItsColours) {
+  enum class Op { Scroll, Insert, Delete };
+  struct Case {
+    Window w;
+    Op op;
+    int row;  // in the window: where the cursor is for insert and delete
+  };
+  const Window terminal{1, 2, 80, 25}, whole{1, 1, 80, 25}, band{1, 5, 80, 10},
+      small{3, 3, 6, 6}, right{10, 1, 80, 25}, oneRow{1, 7, 80, 7};
+  const Case cases[] = {
+      {terminal, Op::Scroll, 24}, {whole, Op::Scroll, 25},  {band, Op::Scroll, 6},
+      {small, Op::Scroll, 4},     {right, Op::Scroll, 25},  {oneRow, Op::Scroll, 1},
+      {terminal, Op::Insert, 1},  {terminal, Op::Insert, 12}, {terminal, Op::Insert, 24},
+      {band, Op::Insert, 3},      {small, Op::Insert, 2},   {right, Op::Insert, 1},
+      {terminal, Op::Delete, 1},  {terminal, Op::Delete, 12}, {terminal, Op::Delete, 24},
+      {band, Op::Delete, 3},      {small, Op::Delete, 2},   {right, Op::Delete, 25},
+      {oneRow, Op::Insert, 1},    {oneRow, Op::Delete, 1},
+  };
+  const std::uint8_t blankAttr = 0x1E;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "window " << c.w.left << "," << c.w.top << "-"
+                                      << c.w.right << "," << c.w.bottom << " op "
+                                      << static_cast<int>(c.op) << " row " << c.row);
+    ScreenModel& m = screen().model;
+    for (int r = 1; r <= kScreenRows; ++r)
+      for (int col = 1; col <= kScreenColumns; ++col)
+        m.at(col, r) = Cell{static_cast<std::uint8_t>('A' + (col * 7 + r) % 26),
+                            static_cast<std::uint8_t>(col + r * 3)};
+    const Cells before = m.cells;
+    auto old = [&](int col, int r) { return before[static_cast<std::size_t>((r - 1) * kScreenColumns + col - 1)]; };
+
+    SetWindow(screen(), c.w.left, c.w.top, c.w.right, c.w.bottom);
+    screen().attribute = blankAttr;
+    GoTo(screen(), 1, c.row);
+    const int at = c.w.top + c.row - 1;  // the cursor's absolute row
+    switch (c.op) {
+      case Op::Scroll: WriteChar(screen(), 10); break;
+      case Op::Insert: InsertLine(screen()); break;
+      case Op::Delete: DeleteLine(screen()); break;
+    }
+    // The row each window row shows now: the old row it came from, or 0
+    // for a new blank row.
+    auto source = [&](int r) {
+      switch (c.op) {
+        case Op::Scroll: return r < c.w.bottom ? r + 1 : 0;
+        case Op::Insert: return r < at ? r : r == at ? 0 : r - 1;
+        case Op::Delete: return r < at ? r : r < c.w.bottom ? r + 1 : 0;
+      }
+      return r;
+    };
+    int wrong = 0;
+    for (int r = 1; r <= kScreenRows; ++r)
+      for (int col = 1; col <= kScreenColumns; ++col) {
+        const bool inside = r >= c.w.top && r <= c.w.bottom && col >= c.w.left && col <= c.w.right;
+        Cell want = old(col, r);
+        if (inside) want = source(r) == 0 ? Cell{' ', blankAttr} : old(col, source(r));
+        if (m.at(col, r) != want && ++wrong <= 3)
+          ADD_FAILURE() << "cell " << col << "," << r;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 }  // namespace
 }  // namespace corvane::testing
