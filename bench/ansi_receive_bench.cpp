@@ -87,10 +87,15 @@ void BM_GameTextThroughReceivePath(benchmark::State& state) {
   DrawLabelBar(t.screen, StatusLabels());
   SelectWindow(t.screen, TerminalWindow);
   SetNormalColours(t.screen);
+  // The main loop itself, throttled drawing included, ends once the line
+  // has nothing more.
+  console.whenEmpty = [&](FakeConsole&) {
+    if (line.incoming.empty() && t.serial.receive.Empty()) t.core.TerminalRunning = false;
+  };
   for (auto _ : state) {
     line.Queue(text);
-    while (MainLoopPass(t)) {
-    }
+    t.core.TerminalRunning = true;
+    MainLoop(t);
     benchmark::DoNotOptimize(t.screen.model.cells);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

@@ -16,13 +16,15 @@ namespace corvane {
 namespace {
 constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kFormFeed = 12;
-// Received bytes handled in a row before the keyboard and the draw
-// throttle are looked at all the same. The line comes first, but a far end
-// faster than the program would otherwise hold every key back, Alt-X
-// included, and never be drawn. A count, not the clock: a few hundred bytes
-// are well under a millisecond of work, and asking the time after every
-// byte cost more than handling it.
-constexpr int kBytesBetweenKeyLooks = 256;
+// Received bytes handled in a row before the draw throttle, and the
+// keyboard, are looked at all the same. The line comes first, but a far end
+// faster than the program would otherwise never be drawn and hold every key
+// back, Alt-X included. Counts, not the clock: asking the time after every
+// byte cost more than handling it, and asking the keyboard (a system call)
+// every few hundred bytes made most of the program's system calls under a
+// stream. A ring of bytes is still well under a millisecond of work.
+constexpr int kBytesBetweenDrawLooks = 256;
+constexpr int kDrawLooksBetweenKeyLooks = 16;
 
 // One typed code: to the scrollback view while it is open, else an
 // extended key to the key table, a plain one to the input line or the game.
@@ -68,15 +70,25 @@ void MainLoop(Terminal& t) {
   // Counts passes that found nothing; after a few the loop sleeps in the
   // idle wait until the line or the keyboard has something.
   int quiet = 0;
-  int inARow = 0;  // bytes received since the keyboard was last looked at
+  int inARow = 0;  // bytes received since the throttle was last looked at
+  int drawLooks = 0;  // looks at the throttle since the keyboard's
   while (t.core.TerminalRunning) {
     bool received = MainLoopPass(t);
     if (received) {
       quiet = 0;
-      if (++inARow >= kBytesBetweenKeyLooks) {
+      // What the receive ring holds besides is handled straight on; the
+      // line itself is read again by the next pass.
+      std::uint8_t c;
+      while (++inARow < kBytesBetweenDrawLooks && t.core.TerminalRunning && t.serial.open &&
+             t.serial.receive.Pop(c))
+        HandleReceivedByte(t, c);
+      if (inARow >= kBytesBetweenDrawLooks) {
         inARow = 0;
         ShowScreen(t);  // throttled: at most ~60 drawings a second
-        if (KeyWaiting(t)) HandleTypedKey(t);
+        if (++drawLooks >= kDrawLooksBetweenKeyLooks) {
+          drawLooks = 0;
+          if (KeyWaiting(t)) HandleTypedKey(t);
+        }
       }
       continue;
     }
