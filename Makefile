@@ -44,9 +44,10 @@ soak: build
 	@$(BUILD)/tests/corvane_soak --seeds $(SOAK_SEEDS)
 
 # Every benchmark, then one report: $(BUILD)/bench-report.md (about 10
-# minutes; not part of test).
-bench: build
+# minutes; not part of test). Builds only the program and the benchmarks.
+bench: configure
 	@bash scripts/setup.sh bench
+	@cmake --build $(BUILD) -j $(JOBS) --target bench_all
 	@bash bench/run.sh $(BUILD)
 
 # Builds every fuzz target (fuzz/<name>_fuzz.cpp) with clang and runs each

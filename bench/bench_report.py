@@ -5,8 +5,8 @@ gathered, one file per benchmark in RAW_DIR:
     bench_report.py RAW_DIR REPORT.md
 
 ansi_receive.txt (ansi_receive_bench), terminal.txt (terminal_bench.py),
-transfer.txt (transfer_bench.sh), macro_reaction.txt, hostile.txt and
-info.txt (when, where, which corpus) are read for the tables; every file
+transfer.txt (transfer_bench.sh), macro_reaction.txt, hostile.txt,
+scrollback_memory.txt and info.txt (when, where, which corpus) are read for the tables; every file
 is copied whole into the appendix. A figure a benchmark did not print
 shows as "n/a", so a failed benchmark never hides the others."""
 import os, re, sys
@@ -45,6 +45,7 @@ term = text("terminal.txt")
 xfer = text("transfer.txt")
 macro = text("macro_reaction.txt")
 hostile = text("hostile.txt")
+scrollback = text("scrollback_memory.txt")
 
 rows = []  # (area, figure, corvane, against, ratio, goal)
 
@@ -94,6 +95,10 @@ rows.append(("Peak RSS", "%s MB stream, MB" % fmt(stream_mb, ".0f"), fmt(mb(rss[
 for engine, kb in re.findall(r"^peak RSS (\S+) (\d+) kB", xfer, re.M):
     rows.append(("Peak RSS", "transfer %s (engine in the bench driver), MB" % engine, fmt(int(kb) / 1024, ".1f"),
                  "", "", "≤ 16 MB"))
+
+m = re.search(r"resident (\d+) kB at start, (\d+) kB with ([\d,]+) lines received.*?peak (\d+) kB", scrollback)
+rows.append(("Peak RSS", "scrollback full (%s lines received, view searched), MB" % (m and m[3] or "n/a"),
+             m and "%.1f" % (int(m[4]) / 1024) or "n/a", "", "", "≤ 16 MB"))
 
 # Transfers.
 size_mib = num(r"transfer bench: (\d+) MiB", xfer)

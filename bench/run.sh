@@ -51,6 +51,13 @@ done
 step terminal python3 "$here/terminal_bench.py" "$build" --mb 20 --rounds "$rounds" --samples "$CORVANE_GAME_SAMPLES"
 step transfer bash "$here/transfer_bench.sh" "$build" "$transfer_mb" "$rounds"
 step hostile bash "$here/hostile_far_end.sh" "$build"
+step scrollback_memory bash "$here/scrollback_memory.sh" "$build"
+# Any other bench script added later, into the appendix.
+for s in "$here"/*.sh; do
+  name=$(basename "$s" .sh)
+  case $name in run | transfer_bench | hostile_far_end) continue ;; esac
+  [ -e "$raw/$name.txt" ] || step "$name" bash "$s" "$build"
+done
 
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end." >> "$raw/info.txt"
 python3 "$here/bench_report.py" "$raw" "$report"
