@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 
@@ -19,15 +21,33 @@ namespace corvane {
 namespace {
 
 // Ctrl-C and Ctrl-\ reach the whole foreground process group; while the
-// child runs they are meant for it, not for this program.
+// child runs they are meant for it, not for this program. A SIGINT sent by
+// another program (kill) is still a request to end: the kernel marks one
+// typed at the terminal as its own (SI_KERNEL), a process's as sent by a
+// user.
+void OnInterruptWhileChildRuns(int sig, siginfo_t* info, void*) {
+  if (info != nullptr && info->si_code == SI_KERNEL) return;
+  NoteTerminationSignal(sig);
+}
+
 class IgnoreKeyboardSignals {
  public:
   IgnoreKeyboardSignals() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &oldInt_);
     sigaction(SIGQUIT, &ignore, &oldQuit_);
+    sigaction(SIGINT, nullptr, &oldInt_);
+    if (oldInt_.sa_handler == SIG_DFL || oldInt_.sa_handler == SIG_IGN) {
+      // Nothing here catches termination: a typed Ctrl-C must not end us.
+      sigaction(SIGINT, &ignore, nullptr);
+    } else {
+      struct sigaction fromOthers {};
+      fromOthers.sa_sigaction = OnInterruptWhileChildRuns;
+      fromOthers.sa_flags = SA_SIGINFO;  // no SA_RESTART: the wait wakes
+      sigemptyset(&fromOthers.sa_mask);
+      sigaction(SIGINT, &fromOthers, nullptr);
+    }
   }
   ~IgnoreKeyboardSignals() {
     sigaction(SIGINT, &oldInt_, nullptr);
@@ -69,29 +89,41 @@ struct SpawnSetup {
 };
 
 // Blocks until the child has ended, passing a terminating signal on to it
-// once; the wait status, or nothing when the child could not be waited
-// for. The wait is on the child's pidfd with a timeout as well, so that a
-// signal arriving just before the wait is still passed on.
+// once and killing it when it has not ended kKillGraceMs later; the wait
+// status, or nothing when the child could not be waited for. The wait is
+// on the child's pidfd and the termination pipe, with a timeout as well,
+// so that a signal arriving just before the wait is still passed on.
 std::optional<int> WaitForChild(pid_t pid) {
   constexpr int kRecheckMs = 500;
+  constexpr int kKillGraceMs = 500;
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  bool passedOn = false;
+  std::optional<std::chrono::steady_clock::time_point> killAt;
+  bool killed = false;
   int waitStatus = 0;
   for (;;) {
-    if (TerminationRequested() && !passedOn) {
+    const auto now = std::chrono::steady_clock::now();
+    if (TerminationRequested() && !killAt) {
       ::kill(pid, TerminationSignal());
-      passedOn = true;
+      killAt = now + std::chrono::milliseconds(kKillGraceMs);
     }
-    const pid_t done = ::waitpid(pid, &waitStatus, pidfd >= 0 ? WNOHANG : 0);
+    if (killAt && !killed && now >= *killAt) {
+      ::kill(pid, SIGKILL);  // it would not end when asked
+      killed = true;
+    }
+    const bool block = pidfd < 0 && (!killAt || killed);
+    const pid_t done = ::waitpid(pid, &waitStatus, block ? 0 : WNOHANG);
     if (done == pid) break;
     if (done < 0 && errno != EINTR) {
       if (pidfd >= 0) ::close(pidfd);
       return std::nullopt;
     }
-    if (pidfd >= 0) {
-      pollfd p{pidfd, POLLIN, 0};
-      ::poll(&p, 1, kRecheckMs);  // EINTR: a signal; look again
+    int timeoutMs = kRecheckMs;
+    if (killAt && !killed) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*killAt - now);
+      timeoutMs = std::clamp(static_cast<int>(left.count()) + 1, 1, kRecheckMs);
     }
+    pollfd p[2] = {{pidfd, POLLIN, 0}, {killAt ? -1 : TerminationFd(), POLLIN, 0}};
+    if (!block) ::poll(p, 2, timeoutMs);  // EINTR: a signal; look again
   }
   if (pidfd >= 0) ::close(pidfd);
   return waitStatus;

@@ -16,9 +16,11 @@ struct ChildResult {
   std::string error;  // why it could not be started
 };
 
-// While the child runs, Ctrl-C and Ctrl-\ are the child's alone; a
-// terminating signal sent to this program is passed on to the child, and
-// the program acts on it once the child has ended.
+// While the child runs, Ctrl-C and Ctrl-\ from the keyboard are the
+// child's alone; a terminating signal sent to this program (HUP, TERM, or
+// INT from another program) is passed on to the child, which is killed if
+// it has not ended after a short grace, and reaped; the caller acts on the
+// signal once this returns.
 ChildResult RunChildProgram(const std::string& path, const std::vector<std::string>& arguments);
 
 }  // namespace corvane

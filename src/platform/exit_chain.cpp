@@ -31,15 +31,7 @@ bool atexitInstalled = false;
 
 void RunChainAtExit() { RunExitChain(); }
 
-void OnTerminationSignal(int sig) {
-  pendingSignal = sig;
-  if (wakeWrite >= 0) {
-    int saved = errno;
-    const char byte = 1;
-    [[maybe_unused]] ssize_t n = ::write(wakeWrite, &byte, 1);
-    errno = saved;
-  }
-}
+void OnTerminationSignal(int sig) { NoteTerminationSignal(sig); }
 
 void DrainWakePipe() {
   if (wakeRead < 0) return;
@@ -93,6 +85,16 @@ void InstallTerminationHandlers() {
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
   std::signal(SIGPIPE, SIG_IGN);  // a dropped connection is seen as EPIPE
+}
+
+void NoteTerminationSignal(int sig) {
+  pendingSignal = sig;
+  if (wakeWrite >= 0) {
+    int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(wakeWrite, &byte, 1);
+    errno = saved;
+  }
 }
 
 bool TerminationRequested() { return pendingSignal != 0; }

@@ -21,6 +21,9 @@ void RunExitChain();
 // within moments wherever the program is, also under a stream of input.
 void InstallTerminationHandlers();
 bool TerminationRequested();
+// What the handlers do: records sig and wakes the waits. Safe in a signal
+// handler of its own (the shell-out's SIGINT handler).
+void NoteTerminationSignal(int sig);
 int TerminationSignal();
 // Forgets a recorded signal (tests).
 void ClearTerminationRequest();

@@ -10,6 +10,7 @@
 #include "core/events.h"
 #include "core/terminal.h"
 #include "platform/child_process.h"
+#include "platform/exit_chain.h"
 #include "platform/console.h"
 #include "screen/line_editor.h"
 #include "screen/screen.h"
@@ -94,6 +95,9 @@ int RunWithSwap(Terminal& t, const std::string& path, std::string_view tail,
   // kept.
   std::vector<std::uint8_t> back(image.size());
   if (ReadSwapImage(swap, back)) TakeBackSwapImage(t.screen, back);
+  // Told to end while the child ran: the child has been ended, and so is
+  // this program now (the exit chain removes the swap file).
+  ExitIfTerminationRequested();
   return child.started ? child.status : -1;
 }
 

@@ -1,12 +1,15 @@
 // Alt-N: the child runs with the terminal put aside in SWAP.$$$, and the
 // terminal comes back with its screen and its capture files.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -19,6 +22,7 @@
 #include "shell/run_program.h"
 #include "shell/swap_file.h"
 #include "support/capture_fixture.h"
+#include "support/temp_dir.h"
 
 namespace corvane {
 namespace {
@@ -216,6 +220,51 @@ TEST_F(RunProgram, AProgramEndWhileTheSwapFileIsHeldRemovesIt) {
   EXPECT_FALSE(fs::exists(dir.path() / kSwap));
 }
 
+// A child that ignores every terminating signal and would run for a
+// minute; it notes its process id first.
+constexpr std::string_view kStubbornChild = R"(#!/bin/sh
+trap '' TERM HUP INT
+echo $$ > child.pid
+exec sleep 60
+)";
+
+TEST_F(RunProgram, ATerminationSignalEndsTheProgramWhenTheChildIgnoresIt) {
+  using namespace std::chrono_literals;
+  dir.Write("stubborn.sh", kStubbornChild);
+  fs::permissions(dir.path() / "stubborn.sh", fs::perms::owner_all);
+  Configure((dir.path() / "stubborn.sh").string());
+  const fs::path pidFile = dir.path() / "child.pid";
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    fs::remove(pidFile);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EXIT(
+        {
+          InstallTerminationHandlers();
+          std::thread([sig, pidFile] {
+            sigset_t mask;
+            sigemptyset(&mask);
+            sigaddset(&mask, sig);
+            pthread_sigmask(SIG_BLOCK, &mask, nullptr);  // for the main thread
+            for (int i = 0; i < 2000 && !fs::exists(pidFile); ++i)
+              std::this_thread::sleep_for(10ms);
+            std::this_thread::sleep_for(50ms);  // the child is sleeping now
+            kill(getpid(), sig);
+          }).detach();
+          RunExternalProgram(t);
+          std::_Exit(99);
+        },
+        ::testing::ExitedWithCode(128 + sig), "")
+        << strsignal(sig);
+    // The child would sleep a minute: the program did not wait for it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << strsignal(sig);
+    std::ifstream in(pidFile);
+    pid_t child = 0;
+    ASSERT_TRUE(in >> child) << strsignal(sig);
+    EXPECT_EQ(kill(child, 0), -1) << "the child was left running: " << strsignal(sig);
+    EXPECT_FALSE(fs::exists(dir.path() / kSwap));
+  }
+}
+
 TEST(SwapImage, ADamagedImageIsNotTakenBack) {
   Screen s;
   WriteText(s, "state");
@@ -247,6 +296,34 @@ TEST(ChildProcess, ATerminationSignalIsPassedOnToTheChild) {
   signal(SIGTERM, SIG_DFL);
   signal(SIGHUP, SIG_DFL);
   signal(SIGINT, SIG_DFL);
+}
+
+// Ctrl-C typed at the terminal reaches the whole foreground group: the
+// child ends on it, this program does not take it as a request to end.
+TEST(ChildProcess, CtrlCTypedAtTheTerminalIsTheChildsAlone) {
+  using namespace std::chrono_literals;
+  testing::TempDir dir;
+  const fs::path started = dir.path() / "started";
+  EXPECT_EXIT(
+      {
+        InstallTerminationHandlers();
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) std::_Exit(10);
+        if (setsid() < 0) std::_Exit(11);
+        const int slave = open(ptsname(master), O_RDWR);  // the controlling terminal
+        if (slave < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) std::_Exit(12);
+        std::thread([master, started] {
+          for (int i = 0; i < 2000 && !fs::exists(started); ++i) std::this_thread::sleep_for(10ms);
+          std::this_thread::sleep_for(50ms);
+          const char ctrlC = 3;
+          if (write(master, &ctrlC, 1) != 1) std::_Exit(13);
+        }).detach();
+        const ChildResult child =
+            RunChildProgram("/bin/sh", {"-c", "touch '" + started.string() + "'; exec sleep 30"});
+        if (child.status != 128 + SIGINT) std::_Exit(14);
+        std::_Exit(TerminationRequested() ? 15 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ChildProcess, ExitStatusAndStartFailure) {
