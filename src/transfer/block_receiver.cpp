@@ -68,10 +68,7 @@ Header WaitForHeader(Terminal& t, bool acceptStx, int& discarded) {
 
 Body ReadBlockBody(Terminal& t, std::size_t length, Mode mode, Block& b) {
   b.length = length;
-  auto next = [&](std::uint8_t& out) -> Got {
-    if (ReceiveByte(t.serial, out)) return Got::Byte;
-    return TimedReceive(t, kByteWait, out);
-  };
+  auto next = [&](std::uint8_t& out) { return TimedReceive(t, kByteWait, out); };
   std::uint8_t x = 0;
   Got g = next(b.number);
   if (g == Got::Byte) g = next(b.complement);

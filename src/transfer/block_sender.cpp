@@ -57,6 +57,10 @@ Answer WaitForAnswer(Terminal& t, unsigned seconds, bool requestMeansNak, EarlyR
       if (b == NAK || (b == WantCrc && requestMeansNak)) return Answer::Nak;
       if (b == CAN && lastWasCan) return Answer::Cancelled;
       lastWasCan = b == CAN;
+      // Noise that never pauses must not hold ESC or the deadline back.
+      Got look = LookBetweenBytes(t, &d);
+      if (look == Got::Escape) return Answer::Escape;
+      if (look == Got::TimedOut) return Answer::TimedOut;
     }
     if (LineDropped(t)) return Answer::TimedOut;
     // Keys are always taken, so a waiting key cannot keep the wait awake.

@@ -15,6 +15,11 @@ namespace {
 
 constexpr int kRedrawLagMs = 20;
 constexpr int kPurgeLimitMs = 5000;
+// A far end that never pauses keeps the ring from running dry, where the
+// waits look at the keyboard and the deadline; they are looked at every
+// so many bytes all the same (a few microseconds of work), as the main
+// loop does.
+constexpr int kBytesBetweenLooks = 256;
 
 }  // namespace
 
@@ -24,6 +29,18 @@ int MsToNextSecond(Clock& clock) {
   int ms = static_cast<int>(std::ceil((1.0 - frac) * 1000.0));
   return std::clamp(ms, 1, 1001);
 }
+
+namespace {
+
+// Counts a byte taken from the ring; true when it is time to look at the
+// keyboard and the deadline although more bytes are waiting.
+bool LookDue(Terminal& t) {
+  if (++t.transfer.bytesSinceKeyLook < kBytesBetweenLooks) return false;
+  t.transfer.bytesSinceKeyLook = 0;
+  return true;
+}
+
+}  // namespace
 
 void WaitForInput(Terminal& t, int maxMs, bool withKeyboard) {
   // Drawing is throttled: a transfer updates its counters every block, and
@@ -39,7 +56,15 @@ void WaitForInput(Terminal& t, int maxMs, bool withKeyboard) {
   PumpLine(t.serial);
 }
 
+Got LookBetweenBytes(Terminal& t, const Deadline* d, bool watchEscape) {
+  if (!LookDue(t)) return Got::Byte;
+  if (EscapePressed(t) && watchEscape) return Got::Escape;
+  if (d != nullptr && DeadlinePassed(*t.host.clock, *d)) return Got::TimedOut;
+  return Got::Byte;
+}
+
 bool EscapePressed(Terminal& t) {
+  t.transfer.bytesSinceKeyLook = 0;
   bool escape = false;
   while (KeyWaiting(t)) {
     int code = t.host.console->ReadCode();
@@ -51,14 +76,15 @@ bool EscapePressed(Terminal& t) {
 
 Got TimedReceive(Terminal& t, unsigned seconds, std::uint8_t& b, bool watchEscape) {
   b = 0;
-  if (ReceiveByte(t.serial, b)) return Got::Byte;
+  // A byte that has come is taken: the deadline, just begun, has not passed.
+  if (ReceiveByte(t.serial, b)) return LookBetweenBytes(t, nullptr, watchEscape);
   return ReceiveBefore(t, StartDeadline(*t.host.clock, seconds), b, watchEscape);
 }
 
 Got ReceiveBefore(Terminal& t, Deadline d, std::uint8_t& b, bool watchEscape) {
   Clock& clock = *t.host.clock;
   for (;;) {
-    if (ReceiveByte(t.serial, b)) return Got::Byte;
+    if (ReceiveByte(t.serial, b)) return LookBetweenBytes(t, &d, watchEscape);
     if (LineDropped(t)) return Got::TimedOut;
     // Keys are always taken, so a waiting key cannot keep the wait awake.
     if (EscapePressed(t) && watchEscape) return Got::Escape;
@@ -68,7 +94,7 @@ Got ReceiveBefore(Terminal& t, Deadline d, std::uint8_t& b, bool watchEscape) {
 }
 
 Got WaitForArrival(Terminal& t, unsigned seconds, bool watchEscape) {
-  if (!ReceiveRingEmpty(t.serial)) return Got::Byte;
+  if (!ReceiveRingEmpty(t.serial)) return LookBetweenBytes(t, nullptr, watchEscape);
   Clock& clock = *t.host.clock;
   Deadline d = StartDeadline(clock, seconds);
   for (;;) {

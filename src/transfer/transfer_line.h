@@ -32,6 +32,14 @@ enum class Got { Byte, TimedOut, Escape };
 // dropped so that a typed key cannot keep the keyboard ready forever.
 bool EscapePressed(Terminal& t);
 
+// Under a far end that never pauses, every wait that takes or finds a byte
+// looks at the keyboard every few hundred bytes, so ESC ends it within
+// moments (Escape; the byte is then dropped), and a wait with a deadline
+// ends at it (TimedOut) when what comes is not what its caller waits for.
+// A wait that takes bytes from the ring itself calls this for each one it
+// passes over: Byte while the wait goes on (d may be null).
+Got LookBetweenBytes(Terminal& t, const Deadline* d, bool watchEscape = true);
+
 // Waits for one received byte for `seconds`: the wait ends between
 // seconds + 1 and seconds + 2 seconds after the call.
 Got TimedReceive(Terminal& t, unsigned seconds, std::uint8_t& b,
