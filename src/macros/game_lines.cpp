@@ -97,6 +97,26 @@ constexpr std::array<std::string_view, 4> kProductNames = {"", "Fuel Ore", "Orga
 
 using Words = std::vector<std::string_view>;
 
+// Split into words once: a line is classified after every byte that
+// arrives while a macro waits.
+const std::vector<Words>& PatternWords() {
+  static const std::vector<Words> split = [] {
+    std::vector<Words> out;
+    for (const Pattern& pattern : kPatterns) out.push_back(LineWords(pattern.words));
+    return out;
+  }();
+  return split;
+}
+
+const std::vector<Words>& ProductNameWords() {
+  static const std::vector<Words> split = [] {
+    std::vector<Words> out;
+    for (std::string_view name : kProductNames) out.push_back(LineWords(name));
+    return out;
+  }();
+  return split;
+}
+
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -186,7 +206,7 @@ bool Match(const Words& pattern, std::size_t p, const Words& line, std::size_t w
   }
   if (token == "<product>") {
     for (int product = 1; product < static_cast<int>(kProductNames.size()); ++product) {
-      const Words name = LineWords(kProductNames[static_cast<std::size_t>(product)]);
+      const Words& name = ProductNameWords()[static_cast<std::size_t>(product)];
       if (w + name.size() > line.size()) continue;
       bool same = true;
       for (std::size_t i = 0; i < name.size() && same; ++i) same = SameText(name[i], line[w + i]);
@@ -272,9 +292,10 @@ GameLine ClassifyGameLine(std::string_view line, bool lineEnded) {
   SplitWords(" \t", g.text, g.words);
   const Words words = LineWords(g.text);
   if (words.empty()) return g;
-  for (const Pattern& pattern : kPatterns) {
+  for (std::size_t i = 0; i < kPatterns.size(); ++i) {
+    const Pattern& pattern = kPatterns[i];
     Captures c;
-    if (!Match(LineWords(pattern.words), 0, words, 0, c)) continue;
+    if (!Match(PatternWords()[i], 0, words, 0, c)) continue;
     g.kind = pattern.kind;
     g.way = c.way;
     g.product = c.product;
