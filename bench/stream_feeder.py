@@ -17,7 +17,9 @@ ap.add_argument("--times", required=True)
 ap.add_argument("--seconds", type=float, default=120)
 a = ap.parse_args()
 
-data = open(a.corpus, "rb").read()
+# A view, so that each write hands the pty a slice without copying it: the
+# feeder must cost far less than the program it feeds.
+data = memoryview(open(a.corpus, "rb").read())
 master, slave = pty.openpty()
 tty.setraw(slave)
 path = os.ttyname(slave)
