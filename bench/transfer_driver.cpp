@@ -6,7 +6,7 @@
 //
 //   transfer_driver corvane ENGINE PATH -- PEER ARGS...
 //     ENGINE: xrecv FILE | xsend FILE | recv1k FILE | send1k FILE
-//             | brecv DIR | bsend PATTERN
+//             | brecv DIR | bsend PATTERN | zrecv DIR | zsend PATTERN
 //   transfer_driver pair [--hold-answers-us N] -- SENDER ARGS... -- RECEIVER ARGS...
 //   transfer_driver pty FILE
 //
@@ -43,6 +43,8 @@
 #include "transfer/xmodem_send.h"
 #include "transfer/ymodem_receive.h"
 #include "transfer/ymodem_send.h"
+#include "transfer/zmodem_receive.h"
+#include "transfer/zmodem_send.h"
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -80,12 +82,14 @@ int RunEngine(CorvaneSide& side, const std::string& engine, const std::string& p
     kind = TransferKind::YmodemSend;
     return SendYmodemSingle(side.t, file, path, kLineSpeed);
   }
-  if (engine == "bsend") {
+  if (engine == "bsend" || engine == "zsend") {
     kind = TransferKind::YmodemSend;
     FileSearch search = StartFileSearch(path);
     if (search.error != SearchError::None) return -1;
-    return SendYmodemBatch(side.t, search, kLineSpeed);
+    return engine == "bsend" ? SendYmodemBatch(side.t, search, kLineSpeed)
+                             : SendZmodemBatch(side.t, search, kLineSpeed);
   }
+  if (engine == "zrecv") return ReceiveZmodem(side.t, c, path);
   return -1;
 }
 

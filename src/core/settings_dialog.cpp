@@ -6,8 +6,10 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "core/events.h"
 #include "core/terminal.h"
 #include "screen/line_editor.h"
 #include "screen/screen.h"
@@ -17,6 +19,7 @@ namespace corvane {
 namespace {
 
 constexpr int kEscape = 27;
+constexpr int kEnter = 13;
 constexpr double kMinDialerDelay = 3.0;
 constexpr double kMaxDialerDelay = 9.9;
 
@@ -134,6 +137,47 @@ int AskDialerDelay(Terminal& t) {
   return PressEnterPrompt(t);
 }
 
+constexpr auto kAutoDownloadText = std::to_array<std::string_view>({
+    "",
+    " When the other side begins a ZMODEM send (a download from",
+    " a BBS), the download starts by itself, as if PgDn and",
+    " e) ZModem had been chosen.",
+    "",
+});
+
+std::string AutoDownloadState(bool on) {
+  return std::string(" Auto-download is ") + (on ? "ON." : "OFF.");
+}
+
+// Y turns the ZMODEM auto-download on, N off, Enter keeps it; ESC leaves.
+int AskZmodemAutoStart(Terminal& t) {
+  Screen& s = t.screen;
+  ClearWindow(s);
+  SetTextColour(s, colour::LightRed);
+  WriteLine(s, " ZMODEM auto-download ");
+  SetTextColour(s, colour::Green);
+  WriteLines(s, kAutoDownloadText);
+  bool& on = t.transfer.zmodemAutoStart;
+  WriteLine(s, AutoDownloadState(on));
+  WriteLine(s, "");
+  SetTextColour(s, colour::LightRed);
+  WriteText(s, " Y turns it on, N turns it off, ENTER keeps it: ");
+  for (;;) {
+    int key = ReadKey(t);
+    if (key == kEscape) return kEscape;
+    if (key == 0) {
+      ReadKey(t);  // an extended key's scan code
+      continue;
+    }
+    if (key == 'y' || key == 'Y') on = true;
+    if (key == 'n' || key == 'N') on = false;
+    if (key == 'y' || key == 'Y' || key == 'n' || key == 'N' || key == kEnter) break;
+  }
+  WriteLine(s, "");
+  WriteLine(s, AutoDownloadState(on));
+  return PressEnterPrompt(t);
+}
+
 int AskTradeSetting(Terminal& t, const SettingsScreen& screen) {
   Screen& s = t.screen;
   do {
@@ -158,10 +202,10 @@ void SettingsDialog(Terminal& t) {
   SetTextColour(s, colour::LightRed);
   SetBackground(s, colour::Black);
 
-  if (AskDialerDelay(t) != kEscape) {
-    for (const SettingsScreen& screen : kTradeScreens)
-      if (AskTradeSetting(t, screen) == kEscape) break;
-  }
+  bool left = AskDialerDelay(t) == kEscape;
+  for (const SettingsScreen& screen : kTradeScreens)
+    if (!left) left = AskTradeSetting(t, screen) == kEscape;
+  if (!left) AskZmodemAutoStart(t);
 
   SetNormalColours(s);
   RestoreScreen(s);

@@ -1,6 +1,7 @@
 #pragma once
-// F10: four screens in a row for the dialer delay and the trade macro's
-// margins, trading factor and deltas. Nothing is saved on disk.
+// F10: screens in a row for the dialer delay, the trade macro's margins,
+// trading factor and deltas, and the ZMODEM auto-download switch. Nothing
+// is saved on disk.
 
 namespace corvane {
 

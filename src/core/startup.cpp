@@ -20,6 +20,7 @@
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "screen/wrapped_text.h"
+#include "transfer/zmodem_autostart.h"
 
 namespace corvane {
 namespace {
@@ -66,6 +67,7 @@ void ConnectCommandLineHost(Terminal& t) {
 void InitialiseState(Terminal& t) {
   AddExitHook(ClosePortAtExit, &t);
   InstallCaptureHooks(t);
+  InstallZmodemAutoStart(t);
   t.screen.boxStyle = BoxStyle::Double;
   t.screen.menuEscape = false;
   t.ansi = AnsiState{};

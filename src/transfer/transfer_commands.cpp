@@ -14,6 +14,8 @@
 #include "transfer/xmodem_send.h"
 #include "transfer/ymodem_receive.h"
 #include "transfer/ymodem_send.h"
+#include "transfer/zmodem_receive.h"
+#include "transfer/zmodem_send.h"
 
 namespace corvane {
 namespace {
@@ -127,6 +129,25 @@ void YmodemReceive(Terminal& t, bool batch) {
                     [&](TransferFile& file, TransferCounters& c) {
                       return AfterClosing(file, ReceiveYmodem(t, batch, file, c));
                     });
+}
+
+void ZmodemReceive(Terminal& t) {
+  TransferNamedFile(t, TransferKind::Receive, "    ---- ZMODEM DOWNLOAD ----     ", /*askName=*/false,
+                    [&](TransferFile&, TransferCounters& c) { return ReceiveZmodem(t, c); });
+}
+
+void ZmodemSend(Terminal& t, unsigned lineSpeed) {
+  Screen& s = t.screen;
+  CursorPosition cursor = OpenTransferWindow(t);
+  ClearWindow(s);
+  TransferFile none;
+  int code = result::NoFilename;
+  FileSearch search;
+  if (AskPattern(t, search)) {
+    ShowHeading(s, Purpose::Send, "     ---- ZMODEM UPLOAD ----      ", "");
+    code = SendZmodemBatch(t, search, lineSpeed);
+  }
+  FinishTransfer(t, code, TransferKind::YmodemSend, cursor, none);
 }
 
 void YmodemSend(Terminal& t, unsigned lineSpeed, bool batch) {

@@ -68,9 +68,9 @@ bool TransferFile::Create(const std::string& path, bool followLinks) {
   return true;
 }
 
-bool TransferFile::OpenForReading(const std::string& path) {
+bool TransferFile::OpenForReading(const std::string& path, bool followLinks) {
   Close();
-  int fd = OpenRegular(path, O_RDONLY);
+  int fd = OpenRegular(path, followLinks ? O_RDONLY : O_RDONLY | O_NOFOLLOW);
   if (fd < 0) return false;
   struct stat st{};
   ::fstat(fd, &st);
@@ -81,6 +81,30 @@ bool TransferFile::OpenForReading(const std::string& path) {
   size_ = static_cast<std::uint64_t>(st.st_size);
   buffer_.clear();
   return true;
+}
+
+bool TransferFile::OpenToContinue(const std::string& path) {
+  Close();
+  int fd = OpenRegular(path, O_WRONLY | O_NOFOLLOW);
+  if (fd < 0) return false;
+  off_t end = ::lseek(fd, 0, SEEK_END);
+  if (end < 0) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  writing_ = true;
+  writeFailed_ = false;
+  readFailed_ = false;
+  size_ = static_cast<std::uint64_t>(end);
+  buffer_.clear();
+  buffer_.reserve(kBufferSize);
+  return true;
+}
+
+bool TransferFile::Seek(std::uint64_t offset) {
+  if (fd_ < 0 || writing_) return false;
+  return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
 }
 
 bool TransferFile::Flush() {

@@ -25,11 +25,19 @@ class TransferFile {
   // refuses a name that is a symbolic link (names chosen by the peer).
   // Never blocks on a device or FIFO: those are refused.
   bool Create(const std::string& path, bool followLinks);
-  // Opens an existing regular file for reading.
-  bool OpenForReading(const std::string& path);
+  // Opens an existing regular file for reading. followLinks false:
+  // refuses a symbolic link.
+  bool OpenForReading(const std::string& path, bool followLinks = true);
+  // Opens an existing regular file (never through a symbolic link) to
+  // write on at its end, for a download that continues it; Size() is its
+  // length then.
+  bool OpenToContinue(const std::string& path);
+
+  // Moves the reading position (a file opened for reading).
+  bool Seek(std::uint64_t offset);
 
   bool IsOpen() const { return fd_ >= 0; }
-  // Size of the file opened for reading.
+  // Size of the file opened for reading or to continue.
   std::uint64_t Size() const { return size_; }
 
   // Buffered; false once a write to the disk failed.

@@ -1,6 +1,7 @@
 #include "transfer/transfer_menus.h"
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "core/terminal.h"
@@ -18,8 +19,8 @@ constexpr int kMenuColumn = 20, kMenuRow = 10;
 
 // Draws the menu and returns the item chosen (0: ESC), the screen put
 // back as it was.
-int ChooseProtocol(Terminal& t, std::string_view title,
-                   const std::array<std::string_view, 4>& items, CursorPosition& cursor) {
+int ChooseProtocol(Terminal& t, std::string_view title, std::span<const std::string_view> items,
+                   CursorPosition& cursor) {
   Screen& s = t.screen;
   cursor = SaveScreen(s);
   SetWindow(s, 1, 1, kScreenColumns, kScreenRows);
@@ -46,8 +47,8 @@ void PutBack(Terminal& t, CursorPosition cursor) {
 }  // namespace
 
 void DownloadMenu(Terminal& t) {
-  static constexpr std::array<std::string_view, 4> kItems = {
-      "a) XModem Crc ", "b) 1K XModem", "c) YModem", "d) YModem Batch"};
+  static constexpr std::array<std::string_view, 5> kItems = {
+      "a) XModem Crc ", "b) 1K XModem", "c) YModem", "d) YModem Batch", "e) ZModem"};
   CursorPosition cursor;
   int choice = ChooseProtocol(t, " Choose One", kItems, cursor);
   PutBack(t, cursor);
@@ -56,14 +57,15 @@ void DownloadMenu(Terminal& t) {
     case 2:
     case 3: YmodemReceive(t, false); break;
     case 4: YmodemReceive(t, true); break;
+    case 5: ZmodemReceive(t); break;
     default: break;
   }
   PutBack(t, cursor);
 }
 
 void UploadMenu(Terminal& t) {
-  static constexpr std::array<std::string_view, 4> kItems = {
-      "a) XModem Crc", "b) 1K-Xmodem", "c) YModem ", "d) YModem Batch"};
+  static constexpr std::array<std::string_view, 5> kItems = {
+      "a) XModem Crc", "b) 1K-Xmodem", "c) YModem ", "d) YModem Batch", "e) ZModem"};
   CursorPosition cursor;
   int choice = ChooseProtocol(t, " Choose One ", kItems, cursor);
   PutBack(t, cursor);
@@ -73,6 +75,7 @@ void UploadMenu(Terminal& t) {
     case 2:
     case 3: YmodemSend(t, speed, false); break;
     case 4: YmodemSend(t, speed, true); break;
+    case 5: ZmodemSend(t, speed); break;
     default: break;
   }
   PutBack(t, cursor);

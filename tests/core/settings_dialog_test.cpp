@@ -86,7 +86,8 @@ TEST_F(SettingsDialogTest, EscapeAtTheFirstPromptLeavesTheTradeSettings) {
 }
 
 TEST_F(SettingsDialogTest, EmptyEntriesKeepEveryValue) {
-  Run({"\r", "\r", "\r", "\r", "\r", "\r", "\r", "\r"});
+  Run({"\r", "\r", "\r", "\r", "\r", "\r", "\r", "\r", "\r", "\r"});
+  EXPECT_TRUE(tt.t.transfer.zmodemAutoStart);
   EXPECT_DOUBLE_EQ(tt.t.dial.DialerDelay, 4.0);
   EXPECT_DOUBLE_EQ(tt.t.trade.buyMargin, 0.96);
   EXPECT_DOUBLE_EQ(tt.t.trade.sellMargin, 1.04);
@@ -98,7 +99,7 @@ TEST_F(SettingsDialogTest, EmptyEntriesKeepEveryValue) {
 TEST_F(SettingsDialogTest, ScreenIsPutBackAfterwards) {
   const Cells before = tt.t.screen.model.cells;
   const int column = CursorColumn(tt.t.screen);
-  Run({"\r", "\r", "0.97 1.02\r", "\r", "3\r", "\r", "10 10\r", "\r"});
+  Run({"\r", "\r", "0.97 1.02\r", "\r", "3\r", "\r", "10 10\r", "\r", "n", "\r"});
   EXPECT_TRUE(tt.t.screen.model.cells == before);
   EXPECT_EQ(CursorColumn(tt.t.screen), column);
   EXPECT_EQ(CursorRow(tt.t.screen), 1);
@@ -107,6 +108,35 @@ TEST_F(SettingsDialogTest, ScreenIsPutBackAfterwards) {
   EXPECT_DOUBLE_EQ(tt.t.trade.buyMargin, 0.97);
   EXPECT_DOUBLE_EQ(tt.t.trade.tradingFactor, 3);
   EXPECT_DOUBLE_EQ(tt.t.trade.deltaOffer, 10);
+  EXPECT_FALSE(tt.t.transfer.zmodemAutoStart);
+}
+
+// The last screen: the ZMODEM auto-download switch, answered with one key.
+TEST_F(SettingsDialogTest, TheAutoDownloadSwitchTakesYNOrEnter) {
+  struct Case {
+    bool before;
+    std::string key;
+    bool after;
+  };
+  for (const Case& c : {Case{true, "n", false}, Case{false, "Y", true}, Case{false, "\r", false},
+                        Case{true, "x\r", true}, Case{true, "\x1b", true}}) {
+    tt.t.transfer.zmodemAutoStart = c.before;
+    seen.clear();
+    bool prompted = c.key != "\x1b";
+    if (prompted)
+      Run({"\r\r", "\r\r", "\r\r", "\r\r", c.key, "\r"});
+    else
+      Run({"\r\r", "\r\r", "\r\r", "\r\r", c.key});
+    EXPECT_EQ(tt.t.transfer.zmodemAutoStart, c.after) << c.key;
+    // What the screen said before the key, and after it.
+    EXPECT_EQ(SeenRow(4, 1).substr(0, 22), " ZMODEM auto-download ") << c.key;
+    EXPECT_EQ(SeenRow(4, 7).substr(0, 24), c.before ? " Auto-download is ON.   " : " Auto-download is OFF.  ");
+    if (prompted) {
+      EXPECT_TRUE(Prompting(seen[5])) << c.key;
+      EXPECT_EQ(SeenRow(5, 10).substr(0, 24), c.after ? " Auto-download is ON.   " : " Auto-download is OFF.  ")
+          << c.key;
+    }
+  }
 }
 
 // One entry on one of the trade screens: whether it is accepted and what

@@ -1,0 +1,62 @@
+#include "transfer/zmodem_line.h"
+
+#include <array>
+#include <vector>
+
+#include "core/events.h"
+#include "core/terminal.h"
+#include "serial/serial_port.h"
+#include "transfer/transfer_line.h"
+
+namespace corvane::zmodem {
+namespace {
+
+constexpr unsigned kKeysEvery = 4096;
+constexpr std::uint8_t kBreak = 0xDD, kPause = 0xDE;
+constexpr int kPauseMs = 1000;
+constexpr std::uint8_t kBackspace = 8;
+
+}  // namespace
+
+Got LineSource::Next(std::uint8_t& b) {
+  if (++sinceKeys_ >= kKeysEvery) {
+    sinceKeys_ = 0;
+    if (transfer::EscapePressed(t_)) return Got::Escape;
+  }
+  if (ReceiveByte(t_.serial, b)) return Got::Byte;
+  sinceKeys_ = 0;
+  return transfer::TimedReceive(t_, seconds_, b);
+}
+
+void SendHexHeader(Terminal& t, const Header& h) {
+  std::vector<std::uint8_t> out;
+  AppendHexHeader(out, h);
+  transfer::SendBytes(t, out);
+}
+
+void SendBinaryHeader(Terminal& t, const Header& h, bool crc32, Escaper& escaper) {
+  std::vector<std::uint8_t> out;
+  AppendBinaryHeader(out, h, crc32, escaper);
+  transfer::SendBytes(t, out);
+}
+
+void SendAbort(Terminal& t) {
+  std::array<std::uint8_t, 18> abort{};
+  std::fill(abort.begin(), abort.begin() + 8, CAN);
+  std::fill(abort.begin() + 8, abort.end(), kBackspace);
+  transfer::SendBytes(t, abort);
+}
+
+void SendAttention(Terminal& t, std::string_view attention) {
+  for (char ch : attention) {
+    auto b = static_cast<std::uint8_t>(ch);
+    if (b == kBreak) continue;
+    if (b == kPause) {
+      Pause(t, kPauseMs);
+      continue;
+    }
+    transfer::SendOne(t, b);
+  }
+}
+
+}  // namespace corvane::zmodem
