@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Times file transfers over a pseudo-terminal: Corvane against lrzsz, and
 # lrzsz against lrzsz on the same kind of pty in the same run, for 1K
-# XMODEM and YMODEM batch in both directions. Prints each time and the
+# XMODEM, YMODEM batch and ZMODEM in both directions. Prints each time and the
 # ratio Corvane / lrzsz (below 1: Corvane is faster), the time the bare pty
 # takes to carry the file, and the peak memory of Corvane's side per engine.
 #
 #   bash bench/transfer_bench.sh BUILD_DIR [SIZE_MB] [ROUNDS] [PROTOCOLS]
 #
-# PROTOCOLS picks among "xmodem ymodem" (all by default).
+# PROTOCOLS picks among "xmodem ymodem zmodem" (all by default).
 #
 # lrzsz against lrzsz talks through a relay that holds the receiver's
 # answers back by 1 ms (see answer_delay_relay.h): on a bare pty the pair
@@ -22,7 +22,7 @@
 #   goal ratio = send (less peer waits) / min(receive (less peer waits), lrzsz)
 #
 # Needs the transfer_driver program of BUILD_DIR (built with the bench
-# targets) and lrzsz (sx, rx, sb, rb).
+# targets) and lrzsz (sx, rx, sb, rb, sz, rz).
 set -euo pipefail
 
 if [ $# -lt 1 ]; then
@@ -32,14 +32,14 @@ fi
 build=$(cd "$1" && pwd)
 mb=${2:-8}
 rounds=${3:-3}
-protocols=${4:-xmodem ymodem}
+protocols=${4:-xmodem ymodem zmodem}
 wanted() { [[ " $protocols " == *" $1 "* ]]; }
 driver="$build/bench/transfer_driver"
 if [ ! -x "$driver" ]; then
   echo "no $driver: build it with 'cmake --build $build --target transfer_driver'" >&2
   exit 2
 fi
-for tool in sx rx sb rb; do
+for tool in sx rx sb rb sz rz; do
   command -v "$tool" >/dev/null || { echo "missing $tool (Debian package lrzsz)" >&2; exit 2; }
 done
 
@@ -127,7 +127,7 @@ done
 bp=$(printf '%s\n' "${pty[@]}" | sort -g | head -1)
 printf 'bare pty carries the file in %.3fs (%.1f MB/s)\n' "$bp" "$(echo "$size / $bp / 1000000" | bc -l)"
 
-xs=(); xr=(); xl=(); bs=(); br=(); bl=()
+xs=(); xr=(); xl=(); bs=(); br=(); bl=(); zs=(); zr=(); zl=()
 for ((i = 0; i < rounds; i++)); do
   if wanted xmodem; then
     xs+=("$(timed corvane send1k "$src" -- rx -q -c BENCH.BIN)")
@@ -139,6 +139,11 @@ for ((i = 0; i < rounds; i++)); do
     br+=("$(timed corvane brecv . -- sb -k -q "$src")")
     bl+=("$(timed pair -- sb -k -q "$src" -- rb -q)")
   fi
+  if wanted zmodem; then
+    zs+=("$(timed corvane zsend "$src" -- rz -q)")
+    zr+=("$(timed corvane zrecv . -- sz -q "$src")")
+    zl+=("$(timed pair -- sz -q "$src" -- rz -q)")
+  fi
 done
 
 if wanted xmodem; then
@@ -148,6 +153,10 @@ fi
 if wanted ymodem; then
   report "YMODEM batch send" "${bs[@]}" -- "${bl[@]}"
   report "YMODEM batch receive" "${br[@]}" -- "${bl[@]}"
+fi
+if wanted zmodem; then
+  report "ZMODEM send" "${zs[@]}" -- "${zl[@]}"
+  report "ZMODEM receive" "${zr[@]}" -- "${zl[@]}"
 fi
 wanted xmodem && goal "1K XMODEM"
 wanted ymodem && goal "YMODEM batch"

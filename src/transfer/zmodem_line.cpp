@@ -5,6 +5,7 @@
 
 #include "core/events.h"
 #include "core/terminal.h"
+#include "platform/clock.h"
 #include "serial/serial_port.h"
 #include "transfer/transfer_line.h"
 
@@ -23,9 +24,21 @@ Got LineSource::Next(std::uint8_t& b) {
     sinceKeys_ = 0;
     if (transfer::EscapePressed(t_)) return Got::Escape;
   }
-  if (ReceiveByte(t_.serial, b)) return Got::Byte;
+  if (t_.serial.receive.Pop(b)) return Got::Byte;
+  // The ring is empty: the wait looks at the device first, then sleeps.
   sinceKeys_ = 0;
-  return transfer::TimedReceive(t_, seconds_, b);
+  return transfer::ReceiveBefore(t_, StartDeadline(*t_.host.clock, seconds_), b);
+}
+
+std::span<const std::uint8_t> LineSource::Waiting() {
+  // Only what is in the ring: Next refills it from the device.
+  const auto& ring = t_.serial.receive;
+  return std::span<const std::uint8_t>(&ring.slots[ring.read], ring.ContiguousQueued());
+}
+
+void LineSource::Take(std::size_t n) {
+  t_.serial.receive.Drop(n);
+  sinceKeys_ += static_cast<unsigned>(n);
 }
 
 void SendHexHeader(Terminal& t, const Header& h) {

@@ -23,6 +23,8 @@ class LineSource : public ByteSource {
   LineSource(Terminal& t, unsigned seconds) : t_(t), seconds_(seconds) {}
 
   Got Next(std::uint8_t& b) override;
+  std::span<const std::uint8_t> Waiting() override;
+  void Take(std::size_t n) override;
   void SetWait(unsigned seconds) { seconds_ = seconds; }
 
  private:

@@ -202,6 +202,14 @@ Status FrameReader::ReadSubpacket(std::span<std::uint8_t> buffer, Subpacket& sp)
   std::size_t n = 0;
   std::uint8_t end = 0;
   for (;;) {
+    // Plain data that has already arrived is copied in a run.
+    if (!hasPending_) {
+      std::span<const std::uint8_t> run = in_.Waiting();
+      std::size_t i = 0;
+      while (i < run.size() && n < buffer.size() && run[i] != ZDLE && !IsFlowControl(run[i]))
+        buffer[n++] = run[i++];
+      in_.Take(i);
+    }
     std::uint8_t c = 0;
     Got g = Next(c);
     if (g != Got::Byte) return FromGot(g);

@@ -20,6 +20,10 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   virtual Got Next(std::uint8_t& b) = 0;
+  // Bytes that have already arrived, in one piece, for a reader that
+  // takes a run at once (empty: read with Next). Take(n) consumes them.
+  virtual std::span<const std::uint8_t> Waiting() { return {}; }
+  virtual void Take(std::size_t n) {}
 };
 
 enum class Status {

@@ -28,6 +28,7 @@ constexpr int kCrcTries = 3;
 constexpr std::uint8_t kCapabilities = CANFDX | CANOVIO | CANFC32;
 constexpr std::size_t kMaxAttention = 32;
 constexpr int kQuietAfterMs = 100;
+constexpr int kShowEvery = 16;  // subpackets between updates of the counters
 
 class Receiver {
  public:
@@ -275,6 +276,7 @@ Receiver::FileEnd Receiver::ReceiveData(TransferFile& file, std::uint64_t positi
   };
   Progress(position);
   AskFrom(position);
+  int sinceShown = 0;
   for (;;) {
     Header h;
     Status st = reader_.ReadHeader(h);
@@ -315,7 +317,11 @@ Receiver::FileEnd Receiver::ReceiveData(TransferFile& file, std::uint64_t positi
           position += sp.length;
           c_.bytes += sp.length;
           c_.consecutive = 0;
-          Progress(position);
+          // The window follows a stream at a glance, not at each subpacket.
+          if (++sinceShown >= kShowEvery || sp.end != ZCRCG) {
+            sinceShown = 0;
+            Progress(position);
+          }
           if (sp.end == ZCRCW || sp.end == ZCRCQ)
             SendHexHeader(t_, PositionHeader(Frame::ZACK, static_cast<std::uint32_t>(position)));
           more = sp.end == ZCRCG || sp.end == ZCRCQ;

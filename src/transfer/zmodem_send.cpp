@@ -41,7 +41,10 @@ constexpr std::uint64_t kAckEvery = 32 * 1024;
 constexpr std::uint64_t kWindow = 256 * 1024;
 // Good data after which a subpacket shortened by errors grows again.
 constexpr std::uint64_t kGrowAfter = 64 * 1024;
-constexpr int kKeysEvery = 16;  // subpackets between looks at the keyboard
+// Subpackets between looks at the keyboard and the line, and updates of
+// the counters.
+constexpr int kKeysEvery = 16;
+constexpr std::size_t kReadAhead = 64 * 1024;
 constexpr std::int64_t kRepeatAfterMs = 2000;
 constexpr std::uint8_t kBinaryConversion = 1;  // ZCBIN
 constexpr std::uint64_t kLargestFile = 0xFFFFFFFFu;
@@ -52,7 +55,7 @@ class Sender {
  public:
   Sender(Terminal& t, unsigned lineSpeed)
       : t_(t), s_(t.screen), lineSpeed_(lineSpeed), in_(t, kAnswerWait), reader_(in_),
-        data_(kLongSubpacket) {}
+        ahead_(kReadAhead) {}
 
   int Start();
   Outcome SendFile(const std::string& path, const std::string& name, int number, int filesLeft,
@@ -93,7 +96,7 @@ class Sender {
   LineSource in_;
   FrameReader reader_;
   Escaper escaper_;
-  std::vector<std::uint8_t> data_;
+  std::vector<std::uint8_t> ahead_;  // the file read ahead, subpackets cut from it
   std::vector<std::uint8_t> out_;
   bool crc32_ = false;
   std::uint32_t receiverBuffer_ = 0;  // 0: it takes data nonstop
@@ -119,6 +122,8 @@ Sender::Reply Sender::Await(Header& h, unsigned seconds) {
 }
 
 Sender::Reply Sender::Poll(Header& h) {
+  // Sending has just moved what arrived into the ring.
+  if (t_.serial.receive.Empty()) return Reply::None;
   std::uint8_t b = 0;
   while (ReceiveByte(t_.serial, b)) {
     // Only a header or a cancel matters; the CR, LF and XON after the
@@ -254,10 +259,12 @@ Outcome Sender::Stream(TransferFile& file, std::uint64_t position, std::uint64_t
   std::uint64_t lastRequest = position;  // of the receiver's last ZRPOS
   int sinceKeys = 0;
   bool restart = true;
+  std::size_t aheadAt = 0, aheadEnd = 0;  // what of ahead_ is still to send
   for (;;) {
     if (restart) {
       restart = false;
       if (position > size || !file.Seek(position)) return Fail(result::ReadError, true);
+      aheadAt = aheadEnd = 0;
       out_.clear();
       AppendBinaryHeader(out_, PositionHeader(Frame::ZDATA, static_cast<std::uint32_t>(position)),
                          crc32_, escaper_);
@@ -266,8 +273,19 @@ Outcome Sender::Stream(TransferFile& file, std::uint64_t position, std::uint64_t
       lastAsked = position;
     }
     std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(subpacket_, size - position));
-    std::size_t got = file.Read(std::span(data_.data(), want));
-    if (got < want || file.ReadFailed()) return Fail(result::ReadError, true);
+    if (aheadEnd - aheadAt < want) {
+      std::copy(ahead_.begin() + static_cast<std::ptrdiff_t>(aheadAt),
+                ahead_.begin() + static_cast<std::ptrdiff_t>(aheadEnd), ahead_.begin());
+      aheadEnd -= aheadAt;
+      aheadAt = 0;
+      std::size_t room = static_cast<std::size_t>(
+          std::min<std::uint64_t>(ahead_.size() - aheadEnd, size - position - aheadEnd));
+      aheadEnd += file.Read(std::span(ahead_.data() + aheadEnd, room));
+      if (file.ReadFailed() || aheadEnd < want) return Fail(result::ReadError, true);
+    }
+    std::span<const std::uint8_t> data(ahead_.data() + aheadAt, want);
+    aheadAt += want;
+    std::size_t got = want;
     bool atEnd = position + got >= size;
     std::uint64_t after = position + got;
     std::uint8_t end = ZCRCG;
@@ -282,7 +300,7 @@ Outcome Sender::Stream(TransferFile& file, std::uint64_t position, std::uint64_t
       end = ZCRCQ;
     }
     out_.clear();
-    AppendSubpacket(out_, std::span<const std::uint8_t>(data_.data(), got), end, crc32_, escaper_);
+    AppendSubpacket(out_, data, end, crc32_, escaper_);
     transfer::SendBytes(t_, out_);
     if (end != ZCRCG) lastAsked = after;
     position = after;
@@ -292,10 +310,10 @@ Outcome Sender::Stream(TransferFile& file, std::uint64_t position, std::uint64_t
       subpacket_ *= 2;
       good = 0;
     }
-    Progress(position);
-    if (transfer::LineDropped(t_)) return Fail(result::HeaderTimeout, false);
-    if (++sinceKeys >= kKeysEvery) {
+    if (++sinceKeys >= kKeysEvery || atEnd) {
       sinceKeys = 0;
+      Progress(position);
+      if (transfer::LineDropped(t_)) return Fail(result::HeaderTimeout, false);
       if (transfer::EscapePressed(t_)) return Fail(result::Cancelled, true);
     }
 

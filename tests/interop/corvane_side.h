@@ -1,8 +1,10 @@
 #pragma once
 // Corvane's end of an interop transfer: a Terminal on the real clock, no
-// console and no speaker, whose line is a descriptor (a pty end). Runs the
+// speaker, whose line is a descriptor (a pty end) or any other line (a
+// telnet connection). A console may be given for keys (ESC). Runs the
 // transfer engines directly, without the name prompts.
 
+#include <memory>
 #include <string>
 
 #include "core/terminal.h"
@@ -14,9 +16,12 @@
 namespace corvane::testing {
 
 struct CorvaneSide {
-  explicit CorvaneSide(int fd) : CorvaneSide(fd, fd) {}
-  CorvaneSide(int readFd, int writeFd) : line(readFd, writeFd) {
-    t.serial.lineFor = [this](int) -> Line* { return &line; };
+  explicit CorvaneSide(int fd, Console* console = nullptr) : CorvaneSide(fd, fd, console) {}
+  CorvaneSide(int readFd, int writeFd, Console* console = nullptr)
+      : CorvaneSide(std::make_unique<FdLine>(readFd, writeFd), console) {}
+  CorvaneSide(std::unique_ptr<Line> l, Console* console)
+      : line(std::move(l)), t(Host{line.get(), console, &clock, nullptr}) {
+    t.serial.lineFor = [this](int) -> Line* { return line.get(); };
     OpenPort(t.serial, 1);
     SelectTransferArea(t.screen);
   }
@@ -29,10 +34,17 @@ struct CorvaneSide {
       out.push_back(static_cast<char>(t.screen.model.at(c, kTransferBottom).ch));
     return out;
   }
+  // A row of the status window (1 is its title), as text.
+  std::string Row(int row) const {
+    std::string out;
+    for (int c = kTransferLeft; c <= kTransferRight; ++c)
+      out.push_back(static_cast<char>(t.screen.model.at(c, kTransferTop + row - 1).ch));
+    return out;
+  }
 
-  FdLine line;
+  std::unique_ptr<Line> line;
   RealClock clock;
-  Terminal t{Host{&line, nullptr, &clock, nullptr}};
+  Terminal t;
 };
 
 }  // namespace corvane::testing

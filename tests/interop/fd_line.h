@@ -34,10 +34,15 @@ class FdLine : public Line {
     if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) hungUp_ = true;
     return n > 0 ? static_cast<std::size_t>(n) : 0;
   }
+  // Once the peer is gone, everything is taken and lost, as by the real
+  // lines: a writer waiting for room would wait forever.
   std::size_t Write(std::span<const std::uint8_t> bytes) override {
-    if (hungUp_) return 0;
+    if (hungUp_) return bytes.size();
     ssize_t n = ::write(writeFd_, bytes.data(), bytes.size());
-    if (n < 0 && errno != EAGAIN && errno != EINTR) hungUp_ = true;
+    if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      hungUp_ = true;
+      return bytes.size();
+    }
     return n > 0 ? static_cast<std::size_t>(n) : 0;
   }
   bool Carrier() override { return !hungUp_; }

@@ -23,6 +23,9 @@
 #include "transfer/xmodem_send.h"
 #include "transfer/ymodem_receive.h"
 #include "transfer/ymodem_send.h"
+#include "transfer/file_search.h"
+#include "transfer/zmodem_receive.h"
+#include "transfer/zmodem_send.h"
 
 namespace corvane::testing {
 namespace {
@@ -47,6 +50,7 @@ struct Job {
   bool oneK;
   bool crc;
   unsigned seed;
+  bool zmodem = false;  // sz or rz; oneK and crc do not apply
 };
 
 struct Tally {
@@ -56,6 +60,49 @@ struct Tally {
   std::atomic<long> flips{0};
   std::atomic<long> drops{0};
 };
+
+void Count(const Job& job, int code, bool whole, std::size_t arrived, Tally& tally) {
+  std::printf("  %s %s seed %u: %s, %zu bytes arrived\n",
+              job.direction == Direction::Receive ? "receive" : "send",
+              job.zmodem ? "zmodem" : (job.oneK ? "1K " : "128"), job.seed,
+              std::string(TransferResult(code, TransferKind::Receive)).c_str(), arrived);
+  if (!TransferSucceeded(code))
+    ++tally.failed;
+  else if (whole)
+    ++tally.delivered;
+  else
+    ++tally.silent;
+}
+
+// A ZMODEM transfer: sz sends the original into Corvane's "in" folder, or
+// Corvane sends it to rz there. A success must leave exactly the original.
+void RunZmodemJob(const Job& job, const fs::path& dir, const Bytes& data,
+                  std::unique_ptr<Relay> relay, PtyPair peerPty, PtyPair corvanePty, Tally& tally) {
+  fs::path in = dir / "in";
+  fs::create_directories(in);
+  std::vector<std::string> argv = {"sz", "-q", "ORIGINAL.BIN"};
+  if (job.direction == Direction::Send) argv = {"rz", "-q"};
+  Child peer(argv, peerPty.slave.get(), job.direction == Direction::Receive ? dir.string() : in.string(),
+             (dir / "peer.log").string());
+  peerPty.slave.Reset();
+  int code;
+  {
+    CorvaneSide side(corvanePty.master.get());
+    if (job.direction == Direction::Receive) {
+      TransferCounters c;
+      code = ReceiveZmodem(side.t, c, in.string());
+    } else {
+      FileSearch search = StartFileSearch((dir / "ORIGINAL.BIN").string());
+      code = SendZmodemBatch(side.t, search, 57600);
+    }
+  }
+  peer.Wait(std::chrono::seconds(60));
+  tally.flips += relay->counts.flipped;
+  tally.drops += relay->counts.dropped;
+  relay.reset();
+  Bytes got = ReadAll(in / "ORIGINAL.BIN");
+  Count(job, code, got == data, got.size(), tally);
+}
 
 // One transfer through the noisy relay; counts what came of it.
 void RunJob(const Job& job, const fs::path& work, Tally& tally) {
@@ -81,6 +128,10 @@ void RunJob(const Job& job, const fs::path& work, Tally& tally) {
                                        noise, ::dup(peerPty.master.get()));
   corvanePty.slave.Reset();
 
+  if (job.zmodem) {
+    RunZmodemJob(job, dir, data, std::move(relay), std::move(peerPty), std::move(corvanePty), tally);
+    return;
+  }
   std::vector<std::string> argv;
   if (job.direction == Direction::Receive) {
     argv = {"sx", "-q"};
@@ -124,16 +175,7 @@ void RunJob(const Job& job, const fs::path& work, Tally& tally) {
                std::all_of(got.begin() + static_cast<std::ptrdiff_t>(data.size()), got.end(),
                            [](std::uint8_t b) { return b == 26; }) &&
                got.size() - data.size() <= block;
-  std::printf("  %s %s %s seed %u: %s, %zu bytes arrived\n",
-              job.direction == Direction::Receive ? "receive" : "send", job.oneK ? "1K " : "128",
-              job.crc ? "crc" : "sum", job.seed, std::string(TransferResult(code, TransferKind::Receive)).c_str(),
-              got.size());
-  if (!TransferSucceeded(code))
-    ++tally.failed;
-  else if (whole)
-    ++tally.delivered;
-  else
-    ++tally.silent;
+  Count(job, code, whole, got.size(), tally);
 }
 
 void RunAll(const std::vector<Job>& jobs, const fs::path& work, Tally& tally) {
@@ -167,6 +209,23 @@ TEST(NoisyLine, CrcTransfersNeverReportSuccessForADamagedFile) {
   EXPECT_EQ(t.silent.load(), 0);
   EXPECT_EQ(t.delivered + t.failed + t.silent, static_cast<int>(jobs.size()));
   // The noise is light enough that most transfers get through.
+  EXPECT_GT(t.delivered.load(), static_cast<int>(jobs.size()) / 2);
+  EXPECT_GT(t.flips.load(), 0);
+}
+
+TEST(NoisyLine, ZmodemNeverReportsSuccessForADamagedFile) {
+  TempDir dir;
+  std::vector<Job> jobs;
+  unsigned seed = 700;
+  for (int i = 0; i < 28; ++i) {
+    jobs.push_back({Direction::Receive, false, true, seed++, true});
+    jobs.push_back({Direction::Send, false, true, seed++, true});
+  }
+  Tally t;
+  RunAll(jobs, dir.path(), t);
+  Report("ZMODEM", t);
+  EXPECT_EQ(t.silent.load(), 0);
+  EXPECT_EQ(t.delivered + t.failed + t.silent, static_cast<int>(jobs.size()));
   EXPECT_GT(t.delivered.load(), static_cast<int>(jobs.size()) / 2);
   EXPECT_GT(t.flips.load(), 0);
 }

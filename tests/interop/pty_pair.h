@@ -98,6 +98,12 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
+  // Sends a signal (SIGKILL: the program dies in the middle, as in a
+  // crash or a dropped call).
+  void Signal(int sig) {
+    if (pid_ > 0) ::kill(pid_, sig);
+  }
+
   // The exit status, or -1 when it did not end within the time (it is
   // then killed).
   int Wait(std::chrono::milliseconds limit) {
