@@ -99,6 +99,7 @@ bool TransferFile::OpenToContinue(const std::string& path) {
   size_ = static_cast<std::uint64_t>(end);
   buffer_.clear();
   buffer_.reserve(kBufferSize);
+  exitHook_.Take(CloseAtExit, this);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "core/main_loop.h"
+#include "platform/exit_chain.h"
 #include "platform/fake_console.h"
 #include "screen/windows.h"
 #include "support/temp_dir.h"
@@ -300,6 +301,29 @@ TEST_F(ZmodemTest, AFullDiskEndsWithDiskWriteErrorAndACancel) {
               ::testing::ExitedWithCode(0), "");
 }
 
+// A terminating signal in the middle of a download ends the program
+// through the exit chain; what was received is on disk.
+TEST_F(ZmodemTest, ATerminatingSignalEndsTheDownloadWithWhatArrivedOnDisk) {
+  const Bytes data = Pattern(200000, 21);
+  auto run = [&] {
+    InstallTerminationHandlers();
+    ZmodemPeerSender peer(tt.line);
+    peer.files = {{"SIG.DAT", data}};
+    peer.Open();
+    tt.line.beforeRead = [&] {
+      if (counters.bytes > 20000 && !TerminationRequested()) std::raise(SIGTERM);
+      if (counters.bytes > 100000) std::_Exit(99);  // not obeyed
+    };
+    Receive();
+    std::_Exit(98);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(128 + SIGTERM), "");
+  std::string got = dir.Read("SIG.DAT");
+  EXPECT_GT(got.size(), 20000u);
+  EXPECT_LT(got.size(), data.size());
+  EXPECT_EQ(got, Text(data).substr(0, got.size()));
+}
+
 // The upload, against a scripted receiver.
 class ZmodemSendTest : public ZmodemTest {
  protected:
@@ -406,6 +430,22 @@ TEST_F(ZmodemSendTest, EscCancelsTheUploadAndTellsTheReceiver) {
   std::string tail(raw.end() - 18, raw.end());
   EXPECT_EQ(tail, std::string(8, '\x18') + std::string(10, '\b'));
   EXPECT_TRUE(receiver.files.empty());
+}
+
+TEST_F(ZmodemSendTest, ATerminatingSignalEndsTheUpload) {
+  dir.Write("A.DAT", Text(Pattern(400000, 14)));
+  auto run = [&] {
+    InstallTerminationHandlers();
+    ZmodemPeerReceiver receiver(tt.line);
+    tt.line.beforeRead = [&] {
+      std::size_t sent = tt.line.sent.size();
+      if (sent > 50000 && !TerminationRequested()) std::raise(SIGTERM);
+      if (sent > 200000) std::_Exit(99);  // not obeyed
+    };
+    Send();
+    std::_Exit(98);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(128 + SIGTERM), "");
 }
 
 TEST_F(ZmodemSendTest, SilenceEndsTheStartWithATimeout) {
