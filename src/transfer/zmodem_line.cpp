@@ -16,6 +16,7 @@ constexpr unsigned kKeysEvery = 4096;
 constexpr std::uint8_t kBreak = 0xDD, kPause = 0xDE;
 constexpr int kPauseMs = 1000;
 constexpr std::uint8_t kBackspace = 8;
+constexpr int kQuietAfterAbortMs = 200;
 
 }  // namespace
 
@@ -58,6 +59,7 @@ void SendAbort(Terminal& t) {
   std::fill(abort.begin(), abort.begin() + 8, CAN);
   std::fill(abort.begin() + 8, abort.end(), kBackspace);
   transfer::SendBytes(t, abort);
+  transfer::PurgeLine(t, kQuietAfterAbortMs);
 }
 
 void SendAttention(Terminal& t, std::string_view attention) {

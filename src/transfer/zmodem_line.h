@@ -38,7 +38,10 @@ class LineSource : public ByteSource {
 void SendHexHeader(Terminal& t, const Header& h);
 void SendBinaryHeader(Terminal& t, const Header& h, bool crc32, Escaper& escaper);
 // Eight CAN and ten backspaces: the other side gives up at the fifth CAN,
-// the backspaces wipe them from a screen that showed them.
+// the backspaces wipe them from a screen that showed them. Then what still
+// comes is read and dropped until the line falls quiet: a sender blocked
+// on a full line gets to read the CANs, and its data does not reach the
+// terminal's screen afterwards.
 void SendAbort(Terminal& t);
 // The receiver's attention string (ZSINIT): 0DDh is a break (none on this
 // host), 0DEh a pause of a second.

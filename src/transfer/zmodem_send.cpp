@@ -122,7 +122,8 @@ Sender::Reply Sender::Await(Header& h, unsigned seconds) {
 }
 
 Sender::Reply Sender::Poll(Header& h) {
-  // Sending has just moved what arrived into the ring.
+  // Only what the line's pumps have brought in: looking at the device
+  // after every subpacket would cost a system call each.
   if (t_.serial.receive.Empty()) return Reply::None;
   std::uint8_t b = 0;
   while (ReceiveByte(t_.serial, b)) {
@@ -313,6 +314,10 @@ Outcome Sender::Stream(TransferFile& file, std::uint64_t position, std::uint64_t
     if (++sinceKeys >= kKeysEvery || atEnd) {
       sinceKeys = 0;
       Progress(position);
+      // A device that takes every run whole is not otherwise pumped while
+      // the data streams: the receiver's answers come in (and a signal is
+      // obeyed) here.
+      PumpLine(t_.serial);
       if (transfer::LineDropped(t_)) return Fail(result::HeaderTimeout, false);
       if (transfer::EscapePressed(t_)) return Fail(result::Cancelled, true);
     }
