@@ -1,26 +1,23 @@
-// Bytes from a ZMODEM sender, honest or not, through the receiving side:
-// first the frame and header reader alone, then the whole download on a
-// loop line on virtual time, into a folder of its own. The reader must
-// give back exactly what the writer of frames put in (a subpacket read
-// whole is written again and read again the same); the download must end,
-// and leave nothing in its folder but plain files; the sanitizers catch
-// the rest.
-#include <dirent.h>
+// A ZMODEM sender that says anything, against the ZMODEM download: raw
+// noise, and headers (hex, binary with CRC-16 or CRC-32) and data
+// subpackets whose checks are right, with types, positions, flags, file
+// names, sizes, frame ends and data chosen by the input. Each answer goes
+// out when the receiver speaks, as a sender's would. The download must end
+// with a known result, write no more than was sent and make nothing but
+// plain files inside the directory it was given. The frame reader alone
+// also reads the input as one stream: whatever it reads as a whole
+// subpacket, written again by the frame writer, reads back the same.
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <deque>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "core/terminal.h"
-#include "platform/fake_console.h"
-#include "platform/loop_line.h"
-#include "platform/virtual_clock.h"
-#include "serial/serial_port.h"
+#include "fuzz_support.h"
+#include "transfer/transfer_result.h"
 #include "transfer/transfer_status.h"
 #include "transfer/zmodem_frames.h"
 #include "transfer/zmodem_reader.h"
@@ -31,11 +28,7 @@ namespace {
 
 using namespace zmodem;
 using Bytes = std::vector<std::uint8_t>;
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "zmodem invariant broken: %s\n", what);
-  std::abort();
-}
+constexpr const char* kTarget = "zmodem";
 
 class SpanSource : public ByteSource {
  public:
@@ -55,30 +48,28 @@ bool CarriesData(Frame f) {
   return f == Frame::ZFILE || f == Frame::ZSINIT || f == Frame::ZDATA || f == Frame::ZCOMMAND;
 }
 
-// A subpacket written by the frame writer reads back as itself.
-void CheckRoundTrip(std::span<const std::uint8_t> data, std::uint8_t end, HeaderFormat format) {
+void CheckRoundTrip(std::span<const std::uint8_t> data, std::uint8_t end, bool crc32) {
   Escaper escaper;
   Bytes wire;
-  bool crc32 = format == HeaderFormat::Bin32;
   AppendBinaryHeader(wire, PositionHeader(Frame::ZDATA, 0), crc32, escaper);
   AppendSubpacket(wire, data, end, crc32, escaper);
   SpanSource src(wire);
   FrameReader reader(src);
   Header h;
-  if (reader.ReadHeader(h) != Status::Ok) Fail("a header written is not read back");
+  if (reader.ReadHeader(h) != Status::Ok) fuzz::Fail(kTarget, "a header written is not read back");
   Bytes buffer(kMaxSubpacket);
   Subpacket sp;
-  if (reader.ReadSubpacket(buffer, sp) != Status::Ok) Fail("a subpacket written is not read back");
-  if (sp.end != end || sp.length != data.size() ||
-      !std::equal(data.begin(), data.end(), buffer.begin()))
-    Fail("a subpacket read back differs");
+  if (reader.ReadSubpacket(buffer, sp) != Status::Ok)
+    fuzz::Fail(kTarget, "a subpacket written is not read back");
+  if (sp.end != end || sp.length != data.size() || !std::equal(data.begin(), data.end(), buffer.begin()))
+    fuzz::Fail(kTarget, "a subpacket read back differs");
 }
 
 void ReadFrames(std::span<const std::uint8_t> input) {
   SpanSource src(input);
   FrameReader reader(src);
   Bytes buffer(kMaxSubpacket);
-  for (int frames = 0; frames < 10000; ++frames) {
+  for (;;) {
     Header h;
     Status st = reader.ReadHeader(h);
     if (st == Status::TimedOut) return;
@@ -88,59 +79,124 @@ void ReadFrames(std::span<const std::uint8_t> input) {
       st = reader.ReadSubpacket(buffer, sp);
       if (st == Status::TimedOut) return;
       if (st != Status::Ok) break;
-      if (sp.length > buffer.size()) Fail("a subpacket longer than its buffer");
-      if (sp.length <= 2048)
-        CheckRoundTrip(std::span<const std::uint8_t>(buffer.data(), sp.length), sp.end, reader.Format());
+      if (sp.length > buffer.size()) fuzz::Fail(kTarget, "a subpacket longer than its buffer");
+      CheckRoundTrip(std::span<const std::uint8_t>(buffer.data(), sp.length), sp.end,
+                     reader.Format() == HeaderFormat::Bin32);
       if (sp.end == ZCRCE || sp.end == ZCRCW) break;
     }
   }
 }
 
-// The folder the downloads write in, emptied after each.
-const std::string& Folder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/zmodem-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) Fail("no folder");
-    return std::string(pattern);
-  }();
-  return folder;
+// The sender's answers, one per thing the receiver says. An op byte with
+// its top bit set ends the answer it adds to.
+std::deque<Bytes> Script(fuzz::Reader in, std::size_t& dataSent) {
+  std::deque<Bytes> answers(1);
+  Escaper escaper;
+  while (!in.Empty()) {
+    std::uint8_t op = in.Byte();
+    int kind = (op & 0x7F) % 6;
+    Bytes& out = answers.back();
+    switch (kind) {
+      case 0: {  // noise
+        auto raw = in.Take(in.Byte());
+        out.insert(out.end(), raw.begin(), raw.end());
+        dataSent += raw.size();
+        break;
+      }
+      case 1:
+      case 2:
+      case 3: {  // a header: hex, binary CRC-16, binary CRC-32
+        Header h;
+        h.type = static_cast<Frame>(in.Byte() % (kLastFrame + 2));
+        for (std::uint8_t& b : h.p) b = in.Byte();
+        if (kind == 1)
+          AppendHexHeader(out, h);
+        else
+          AppendBinaryHeader(out, h, kind == 3, escaper);
+        break;
+      }
+      default: {  // a subpacket: its frame end, length and data
+        std::uint8_t end = static_cast<std::uint8_t>(ZCRCE + in.Byte() % 4);
+        std::size_t length = in.Byte() * 8u + in.Byte() % 8u;
+        auto data = in.Take(length);
+        AppendSubpacket(out, data, end, kind == 5, escaper);
+        dataSent += data.size();
+        break;
+      }
+    }
+    if (op & 0x80) answers.emplace_back();
+  }
+  return answers;
 }
 
-void CheckAndEmptyFolder() {
-  DIR* d = opendir(Folder().c_str());
-  if (d == nullptr) Fail("the folder is gone");
-  while (dirent* e = readdir(d)) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    std::string path = Folder() + "/" + name;
-    struct stat st{};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) Fail("something not a plain file was made");
-    unlink(path.c_str());
+bool Known(int code) {
+  switch (code) {
+    case result::Success: case result::InitTimeout: case result::HeaderTimeout:
+    case result::BlockTimeout: case result::NakedBlocks: case result::Cancelled:
+    case result::InvalidName: case result::Incomplete: case result::WriteError:
+      return true;
+    default:
+      return false;
   }
-  closedir(d);
 }
 
 void Download(std::span<const std::uint8_t> input) {
-  LoopLine line;
-  FakeConsole console;
-  VirtualClock clock;
-  Terminal t{Host{nullptr, &console, &clock, nullptr}};
-  t.serial.lineFor = [&](int) -> Line* { return &line; };
-  OpenPort(t.serial, 1);
-  SelectTransferArea(t.screen);
-  for (std::uint8_t b : input) line.Queue(b);
-  // Time runs only while the receiver waits; a download that never ends
-  // would run it far past anything the waits allow.
+  std::size_t sent = 0;
+  std::deque<Bytes> answers = Script(fuzz::Reader{input}, sent);
+  fuzz::ClearScratchDirectory();
+  ::mkdir("in", 0700);
+  fuzz::FuzzTerminal ft;
+  SelectTransferArea(ft.t.screen);
+  // Thirty minutes of virtual time: enough for every time-out to run out.
+  ft.clock.limitMs = 30 * 60 * 1000;
+  auto answer = [&] {
+    if (answers.empty()) return;
+    for (std::uint8_t b : answers.front()) ft.line.Queue(b);
+    answers.pop_front();
+  };
+  ft.line.onWrite = [&](std::string_view) { answer(); };
+  answer();
   TransferCounters counters;
-  ReceiveZmodem(t, counters, Folder());
-  if (clock.nowMs > 24LL * 3600 * 1000) Fail("the download waited a day");
-  CheckAndEmptyFolder();
+  int code = -1;
+  try {
+    code = ReceiveZmodem(ft.t, counters, "in");
+  } catch (const ClockRanOut&) {
+    fuzz::Fail(kTarget, "the download went on for thirty minutes");
+  }
+  if (!Known(code)) fuzz::Fail(kTarget, "unknown result");
+  if (counters.bytes > sent) fuzz::Fail(kTarget, "more counted than was sent");
+
+  std::size_t written = 0;
+  if (DIR* dir = ::opendir("in")) {
+    while (dirent* e = ::readdir(dir)) {
+      std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      std::string path = "in/" + name;
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        fuzz::Fail(kTarget, "something not a plain file was made");
+      written += static_cast<std::size_t>(st.st_size);
+      ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+  }
+  if (written > sent) fuzz::Fail(kTarget, "more was written than was sent");
+  if (DIR* dir = ::opendir(".")) {
+    while (dirent* e = ::readdir(dir)) {
+      std::string name = e->d_name;
+      if (name != "." && name != ".." && name != "in")
+        fuzz::Fail(kTarget, "a file was made outside the directory given");
+    }
+    ::closedir(dir);
+  }
+  ::rmdir("in");
 }
 
 }  // namespace
 }  // namespace corvane
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  corvane::fuzz::EnterScratchDirectory();
   std::span<const std::uint8_t> input(data, size);
   corvane::ReadFrames(input);
   corvane::Download(input);
