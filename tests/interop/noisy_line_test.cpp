@@ -77,14 +77,16 @@ void Count(const Job& job, int code, bool whole, std::size_t arrived, Tally& tal
 // A ZMODEM transfer: sz sends the original into Corvane's "in" folder, or
 // Corvane sends it to rz there. A success must leave exactly the original.
 void RunZmodemJob(const Job& job, const fs::path& dir, const Bytes& data,
-                  std::unique_ptr<Relay> relay, PtyPair peerPty, PtyPair corvanePty, Tally& tally) {
+                  std::unique_ptr<Relay> relay, PtyPair peerPty, PtyPair answerPty, PtyPair corvanePty,
+                  Tally& tally) {
   fs::path in = dir / "in";
   fs::create_directories(in);
   std::vector<std::string> argv = {"sz", "-q", "ORIGINAL.BIN"};
   if (job.direction == Direction::Send) argv = {"rz", "-q"};
   Child peer(argv, peerPty.slave.get(), job.direction == Direction::Receive ? dir.string() : in.string(),
-             (dir / "peer.log").string());
+             (dir / "peer.log").string(), answerPty.slave.get());
   peerPty.slave.Reset();
+  answerPty.slave.Reset();
   int code;
   {
     CorvaneSide side(corvanePty.master.get());
@@ -129,7 +131,8 @@ void RunJob(const Job& job, const fs::path& work, Tally& tally) {
   corvanePty.slave.Reset();
 
   if (job.zmodem) {
-    RunZmodemJob(job, dir, data, std::move(relay), std::move(peerPty), std::move(corvanePty), tally);
+    RunZmodemJob(job, dir, data, std::move(relay), std::move(peerPty), std::move(answerPty),
+                 std::move(corvanePty), tally);
     return;
   }
   std::vector<std::string> argv;
