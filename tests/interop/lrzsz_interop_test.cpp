@@ -11,6 +11,7 @@
 #include <random>
 
 #include "interop/corvane_side.h"
+#include "interop/file_bytes.h"
 #include "interop/pty_pair.h"
 #include "interop/relay.h"
 #include "support/temp_dir.h"
@@ -26,24 +27,13 @@ namespace corvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using interop::Bytes;
+using interop::ReadAll;
+using interop::WriteAll;
+using interop::RandomBytes;
 
-Bytes ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
-void WriteAll(const fs::path& path, const Bytes& data) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-}
 
-Bytes RandomBytes(std::size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  Bytes out(n);
-  for (auto& b : out) b = static_cast<std::uint8_t>(rng());
-  return out;
-}
 
 // The peer reads from one pty and answers on another: lrzsz flushes its
 // terminal's output as it exits, and on a single pty that reaches into

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "interop/corvane_side.h"
+#include "interop/file_bytes.h"
 #include "interop/pty_pair.h"
 #include "interop/relay.h"
 #include "support/temp_dir.h"
@@ -31,17 +32,16 @@ namespace corvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using interop::Bytes;
+using interop::ReadAll;
+using interop::WriteAll;
+using interop::RandomBytes;
 
 constexpr double kFlipRate = 1.0 / 3000;   // per byte, each direction
 constexpr double kDropRate = 1.0 / 60000;
 constexpr std::size_t kFileSize = 24 * 1024 + 77;
 constexpr int kParallel = 4;
 
-Bytes ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 enum class Direction { Receive, Send };
 

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "interop/corvane_side.h"
+#include "interop/file_bytes.h"
 #include "interop/pty_pair.h"
 #include "interop/telnet_bridge.h"
 #include "platform/fake_console.h"
@@ -26,27 +27,16 @@ namespace corvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using interop::Bytes;
+using interop::ReadAll;
+using interop::WriteAll;
+using interop::RandomBytes;
 
 constexpr std::size_t kBig = 8 * 1024 * 1024;
 constexpr auto kPeerWait = std::chrono::seconds(60);
 
-Bytes ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
-void WriteAll(const fs::path& path, const Bytes& data) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-}
 
-Bytes RandomBytes(std::size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  Bytes out(n);
-  for (auto& b : out) b = static_cast<std::uint8_t>(rng());
-  return out;
-}
 
 // Every byte value, and the runs a ZMODEM line finds hardest: ZDLE, XON
 // and XOFF in a row, "@" before CR, IAC doubled.
