@@ -1,13 +1,14 @@
 #include "core/config.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/terminal.h"
 #include "platform/dos_files.h"
-#include "platform/exit_chain.h"
 #include "screen/line_editor.h"
 #include "screen/words.h"
 
@@ -20,8 +21,9 @@ constexpr std::string_view kConfigDelimiters = " =\n\r\b\t";
 constexpr long kMaxPort = 32767;
 constexpr long kMaxSpeed = 115200;
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
+struct FdCloser {
+  int fd;
+  ~FdCloser() { ::close(fd); }
 };
 
 }  // namespace
@@ -43,39 +45,63 @@ std::optional<long> ParseInteger(std::string_view word, long min, long max) {
   return value;
 }
 
-std::optional<std::vector<std::string>> ReadFirstLines(const std::string& path, int count) {
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-  if (!f) return std::nullopt;
+std::optional<std::vector<std::string>> ReadFirstLines(const std::string& path, int count,
+                                                       std::string* refusal) {
+  auto refuse = [&](std::string why) -> std::optional<std::vector<std::string>> {
+    if (refusal) *refusal = std::move(why);
+    return std::nullopt;
+  };
+  if (refusal) refusal->clear();
+  // Not blocking: a FIFO without a writer must not hold the start here.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  const FdCloser closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return refuse("not a regular file");
+  if (info.st_size > static_cast<off_t>(kMaxSettingsFileBytes))
+    return refuse("larger than " + std::to_string(kMaxSettingsFileBytes / 1024) + " KiB");
   std::vector<std::string> lines;
   std::string line;
   bool inLine = false;
-  int c;
-  while (static_cast<int>(lines.size()) < count && (c = std::fgetc(f.get())) != EOF) {
-    inLine = true;
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(std::move(line));
-      line.clear();
-      inLine = false;
-    } else if (line.size() < kMaxTextLength + 1) {
-      // One character beyond 255 is kept so a CR before LF is still seen.
-      line.push_back(static_cast<char>(c));
+  std::size_t total = 0;
+  char buffer[4096];
+  // The bound holds even for a file that grows while it is read.
+  while (static_cast<int>(lines.size()) < count && total < kMaxSettingsFileBytes) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return refuse(std::string("cannot be read: ") + std::strerror(errno));
+    if (n == 0) break;
+    total += static_cast<std::size_t>(n);
+    for (ssize_t i = 0; i < n && static_cast<int>(lines.size()) < count; ++i) {
+      const char c = buffer[i];
+      inLine = true;
+      if (c == '\n') {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        line.clear();
+        inLine = false;
+      } else if (line.size() < kMaxTextLength + 1) {
+        // One character beyond 255 is kept so a CR before LF is still seen.
+        line.push_back(c);
+      }
     }
   }
-  if (std::ferror(f.get())) RunTimeError(path + ": " + std::strerror(errno));
   if (inLine && static_cast<int>(lines.size()) < count) lines.push_back(std::move(line));
   for (auto& l : lines)
     if (l.size() > kMaxTextLength) l.resize(kMaxTextLength);
   return lines;
 }
 
-std::optional<std::vector<std::string>> ReadConfigFile() {
+std::optional<std::vector<std::string>> ReadConfigFile(std::string* refusal) {
+  if (refusal) refusal->clear();
   for (const char* name : {"CRVN.CFG", "HALVORD.CFG"}) {
     if (auto path = FindDosFile(name)) {
-      if (auto lines = ReadFirstLines(*path, 3)) {
+      std::string why;
+      if (auto lines = ReadFirstLines(*path, 3, &why)) {
         lines->resize(3);
         return lines;
       }
+      if (refusal && !why.empty() && refusal->empty()) *refusal = *path + ": " + why;
     }
   }
   return std::nullopt;

@@ -136,6 +136,11 @@ void StartUpSteps(Terminal& t) {
 
   std::string failure = OpenFailureText(t);
   if (!failure.empty()) WriteNotice(t.screen, failure, colour::LightRed);
+  // The configuration is optional: one that cannot be read is said, and
+  // the start goes on without it.
+  std::string configRefusal;
+  if (!ReadConfigFile(&configRefusal) && !configRefusal.empty())
+    WriteNotice(t.screen, configRefusal + "; its settings are not used.", colour::LightRed);
 }
 
 void ShutDownSteps(Terminal& t) {

@@ -50,9 +50,13 @@ void ParseDialDirectory(const std::vector<std::string>& lines, DialDirectory& d)
 
 void LoadDialDirectory(Terminal& t, std::string_view fileName) {
   auto path = FindDosFile(fileName);
-  auto lines = path ? ReadFirstLines(*path, kLinesRead) : std::nullopt;
+  std::string refusal;
+  auto lines = path ? ReadFirstLines(*path, kLinesRead, &refusal) : std::nullopt;
   if (!lines) {
-    std::string first = " No " + std::string(fileName) + " found. ";
+    // A name that is there but no file to read (a FIFO, a device, a huge
+    // file) is said as such, not as a missing file.
+    std::string first = refusal.empty() ? " No " + std::string(fileName) + " found. "
+                                        : " " + *path + ": " + refusal + ". ";
     std::string second = " Program will not execute without dialer file ";
     WriteLine(t.screen, first);
     WriteLine(t.screen, second);

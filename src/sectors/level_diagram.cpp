@@ -113,11 +113,11 @@ class LevelRun {
     if (w_.running) HomewardPass();
     ComputeLevels(a_.root, n_, table_, levels_);
     const LevelResults results{n_, &table_, &levels_, &pending_};
-    const std::vector<std::string> failed =
+    const std::vector<std::string> problems =
         WriteLevelFiles(a_.base, a_.kind, results, t_.sectors.ExtremeSectors);
     DrawStatusLine(t_.screen);
-    for (const std::string& name : failed)
-      ShowMessageBox(t_, " Cannot create " + name + " ", colour::Yellow, colour::Red, kMessageBoxRow,
+    for (const std::string& problem : problems)
+      ShowMessageBox(t_, " " + problem + " ", colour::Yellow, colour::Red, kMessageBoxRow,
                      BoxLineEnd::None, kMessageMs);
     if (unreachable_ > 0)
       ShowMessageBox(t_, UnreachableText(unreachable_), colour::Yellow, colour::Blue, kMessageBoxRow,

@@ -21,56 +21,64 @@ std::string WarpLine(const WarpTable& table, int sector) {
 
 std::vector<std::string> WriteLevelFiles(const std::string& base, ReportKind kind,
                                          const LevelResults& r, ExtremeSectorList& extremes) {
-  std::vector<std::string> failed;
+  std::vector<std::string> problems;
   const int n = r.universeSize;
+  // A write that failed (a full disk) stops the files still to come: they
+  // would only fail the same way. Opening failures are each reported.
+  bool writeFailed = false;
+  auto finish = [&](TextFileWriter& f, const std::string& name) {
+    if (!f.Created()) {
+      problems.push_back("Cannot create " + name);
+      return;
+    }
+    if (std::string why = f.Close(); !why.empty()) {
+      problems.push_back(std::move(why));
+      writeFailed = true;
+    }
+  };
   {
     const std::string name = base + (kind == ReportKind::Sct ? ".SCT" : ".AST");
     TextFileWriter f(name);
-    if (!f.IsOpen()) {
-      failed.push_back(name);
-    } else if (kind == ReportKind::Sct) {
+    if (kind == ReportKind::Sct) {
       f.Line("");
       f.Line("");
-      for (int i = 1; i <= n; ++i) {
+      for (int i = 1; f.IsOpen() && i <= n; ++i) {
         f.Line(WarpLine(*r.table, i));
         f.Line("");
       }
       f.Line("");
       f.Line("");
       f.Line(":");
-      f.Close();
     } else {
       f.Line(":");
-      for (int i = 1; i <= n; ++i) f.Line(WarpLine(*r.table, i));
+      for (int i = 1; f.IsOpen() && i <= n; ++i) f.Line(WarpLine(*r.table, i));
       f.Line("");
       f.Line(": ENDINTERROG");
-      f.Close();
     }
+    finish(f, name);
   }
-  {
+  if (!writeFailed) {
     const std::string name = base + ".DIS";
     TextFileWriter f(name);
-    if (!f.IsOpen()) failed.push_back(name);
     for (int i = 1; f.IsOpen() && i <= n; ++i) {
       const int level = (*r.levels)[static_cast<std::size_t>(i)];
       f.Line(RightAligned(i, 4) + (level > 200 ? std::string("   -1") : RightAligned(level, 5)));
     }
-    f.Close();
+    finish(f, name);
   }
-  {
+  // The list in memory is refilled whatever becomes of its file.
+  extremes.count = 0;
+  extremes.next = 1;
+  for (int i = 1; i <= n; ++i)
+    if ((*r.plotPending)[static_cast<std::size_t>(i)]) extremes.Append(i);
+  if (!writeFailed) {
     const std::string name = base + ".EXT";
     TextFileWriter f(name);
-    if (!f.IsOpen()) failed.push_back(name);
-    extremes.count = 0;
-    extremes.next = 1;
-    for (int i = 1; i <= n; ++i) {
-      if (!(*r.plotPending)[static_cast<std::size_t>(i)]) continue;
-      extremes.Append(i);
-      f.Line(RightAligned(i, 4));
-    }
-    f.Close();
+    for (int i = 1; f.IsOpen() && i <= n; ++i)
+      if ((*r.plotPending)[static_cast<std::size_t>(i)]) f.Line(RightAligned(i, 4));
+    finish(f, name);
   }
-  return failed;
+  return problems;
 }
 
 }  // namespace corvane

@@ -29,8 +29,9 @@ std::string WarpLine(const WarpTable& table, int sector);
 
 // Writes base.SCT or base.AST, base.DIS and base.EXT, each created anew,
 // and refills the extreme sector list with the sectors still pending
-// (whether or not the .EXT file could be created). Returns the names of
-// the files that could not be created.
+// (whether or not the .EXT file could be written). Returns what went
+// wrong, a line each ("Cannot create NAME", "Error writing NAME: reason");
+// after a failed write the files still to come are not attempted.
 std::vector<std::string> WriteLevelFiles(const std::string& base, ReportKind kind,
                                          const LevelResults& r, ExtremeSectorList& extremes);
 

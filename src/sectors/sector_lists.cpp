@@ -130,19 +130,21 @@ ExtremeFileRead ReadExtremeFile(const std::string& name, ExtremeSectorList& list
     std::size_t j = i;
     if (j < line.size() && (line[j] == '-' || line[j] == '+')) ++j;
     while (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j]))) ++j;
-    if (const std::optional<int> v = SectorWord(std::string_view(line).substr(i, j - i))) read.Append(*v);
+    // Sectors are numbered from 1: a 0 or a negative number names none.
+    const std::optional<int> v = SectorWord(std::string_view(line).substr(i, j - i));
+    if (v && *v >= 1) read.Append(*v);
   }
   list = read;
   return {true, {}};
 }
 
-bool WriteExtremeFile(const std::string& name, const ExtremeSectorList& list) {
+ExtremeFileWrite WriteExtremeFile(const std::string& name, const ExtremeSectorList& list) {
   TextFileWriter f(name);
-  if (!f.IsOpen()) return false;
+  if (!f.Created()) return {false, std::string(kDoesNotOpen)};
   for (int i = list.next; i <= list.count; ++i)
     f.Line(RightAligned(list.entries[static_cast<std::size_t>(i)], 4));
-  f.Close();
-  return true;
+  std::string why = f.Close();
+  return {why.empty(), std::move(why)};
 }
 
 void LoadExtremeSectors(Terminal& t) {
@@ -152,9 +154,7 @@ void LoadExtremeSectors(Terminal& t) {
 
 void SaveExtremeSectors(Terminal& t) {
   FileDialogue(t, " *** ALT-L -- Save Extreme Sectors Routine *** ", " Name of File To Be Saved?",
-               [&](const std::string& name) {
-                 return WriteExtremeFile(name, t.sectors.ExtremeSectors) ? std::string() : std::string(kDoesNotOpen);
-               });
+               [&](const std::string& name) { return WriteExtremeFile(name, t.sectors.ExtremeSectors).refusal; });
 }
 
 }  // namespace corvane

@@ -18,7 +18,7 @@ void SaveExtremeSectors(Terminal& t);
 
 // The file side of load and save. Reading replaces the list (next position
 // 1) with the number at the start of each line; a line that does not begin
-// with a number is skipped, and lines beyond 5000 entries are not stored.
+// with a number, or with one below 1, is skipped, and lines beyond 5000 entries are not stored.
 // Only a regular file of bounded lines is read (ReadTextLines); otherwise,
 // or when the file does not open, the list stays and refusal says why. A
 // read error of the open file is a run-time error.
@@ -28,8 +28,14 @@ struct ExtremeFileRead {
   explicit operator bool() const { return read; }
 };
 ExtremeFileRead ReadExtremeFile(const std::string& name, ExtremeSectorList& list);
-// Writes the entries not yet used, one a line in width 4; false when the
-// file cannot be created; a failed write is a run-time error.
-bool WriteExtremeFile(const std::string& name, const ExtremeSectorList& list);
+// Writes the entries not yet used, one a line in width 4. Not written when
+// the file cannot be created, or a write fails (a full disk: the short
+// file is removed); refusal says why.
+struct ExtremeFileWrite {
+  bool written = false;
+  std::string refusal;
+  explicit operator bool() const { return written; }
+};
+ExtremeFileWrite WriteExtremeFile(const std::string& name, const ExtremeSectorList& list);
 
 }  // namespace corvane

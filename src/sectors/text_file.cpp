@@ -1,39 +1,64 @@
 #include "sectors/text_file.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/exit_chain.h"
-
 namespace corvane {
 
 TextFileWriter::TextFileWriter(const std::string& name) : name_(name) {
-  if (!name.empty()) file_ = std::fopen(name.c_str(), "wb");
+  if (name.empty()) return;
+  file_ = std::fopen(name.c_str(), "wb");
+  created_ = file_ != nullptr;
+  struct stat info {};
+  regular_ = file_ != nullptr && ::fstat(::fileno(file_), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void TextFileWriter::RemoveShortFile() {
+  // Only a file of our own making goes: a name that led to a device
+  // (or anything else) is left as it was.
+  if (regular_) ::unlink(name_.c_str());
 }
 
 TextFileWriter::~TextFileWriter() {
   if (file_) std::fclose(file_);
 }
 
+void TextFileWriter::Fail(int error) {
+  if (failure_.empty()) failure_ = "Error writing " + name_ + ": " + std::strerror(error);
+  if (file_) {
+    std::fclose(file_);
+    file_ = nullptr;
+    RemoveShortFile();
+  }
+}
+
 void TextFileWriter::Line(std::string_view text) {
   if (!file_) return;
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() ||
       std::fwrite("\r\n", 1, 2, file_) != 2)
-    RunTimeError("Error writing " + name_);
+    Fail(errno);
 }
 
-void TextFileWriter::Close() {
-  if (!file_) return;
-  std::FILE* f = file_;
-  file_ = nullptr;
-  if (std::fflush(f) != 0 || std::ferror(f)) {
-    std::fclose(f);
-    RunTimeError("Error writing " + name_);
+std::string TextFileWriter::Close() {
+  if (file_) {
+    // The buffer is written out here, so a full disk is often first seen
+    // now rather than in Line().
+    if (std::fflush(file_) != 0 || std::ferror(file_)) {
+      Fail(errno != 0 ? errno : EIO);
+    } else {
+      std::FILE* f = file_;
+      file_ = nullptr;
+      if (std::fclose(f) != 0) {
+        failure_ = "Error writing " + name_ + ": " + std::strerror(errno);
+        RemoveShortFile();
+      }
+    }
   }
-  if (std::fclose(f) != 0) RunTimeError("Error closing " + name_);
+  return failure_;
 }
 
 namespace {
@@ -77,7 +102,8 @@ LimitedRead ReadTextLines(const std::string& name, std::size_t maxLineLength, st
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      RunTimeError("Error reading " + name);
+      refuse(std::string("error reading: ") + std::strerror(errno));
+      return r;
     }
     if (n == 0) break;
     for (ssize_t i = 0; i < n; ++i) {

@@ -1,9 +1,9 @@
 #pragma once
 // The text files the sector macros write and read. Written lines end in
-// CR LF. Opened by
-// the name as typed (never through a shell); once it is open, a failed
-// write or close is a run-time error, so a short file never passes for a
-// whole one.
+// CR LF. Opened by the name as typed (never through a shell). A failed
+// write or close (a full disk, say) ends the writing softly: the reason is
+// kept, the file is removed so that a short file never passes for a whole
+// one, and the caller tells the player; the session goes on.
 
 #include <cstdio>
 #include <memory>
@@ -21,14 +21,25 @@ class TextFileWriter {
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
 
+  // Whether the file could be created at all.
+  bool Created() const { return created_; }
+  // Whether lines are still being written (false after a failed write).
   bool IsOpen() const { return file_ != nullptr; }
+  // Does nothing once a write has failed.
   void Line(std::string_view text);
-  // Flushes and closes; a failure is a run-time error.
-  void Close();
+  // Flushes and closes. Empty when the whole file was written; otherwise
+  // "Error writing NAME: reason", and the file is gone.
+  std::string Close();
 
  private:
+  void Fail(int error);
+  void RemoveShortFile();
+
   std::string name_;
   std::FILE* file_ = nullptr;
+  std::string failure_;
+  bool regular_ = false;
+  bool created_ = false;
 };
 
 // The lines of a text file read with limits, so that a device, a pipe or

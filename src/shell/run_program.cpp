@@ -9,6 +9,7 @@
 #include "capture/file_prompt.h"
 #include "core/events.h"
 #include "core/terminal.h"
+#include "macros/macro_display.h"
 #include "platform/child_process.h"
 #include "platform/exit_chain.h"
 #include "platform/console.h"
@@ -26,6 +27,7 @@ constexpr std::string_view kPromptText = " Enter the full path and name of progr
 constexpr std::string_view kExampleText = " e.g. /usr/local/bin/twmapper   or the shell: /bin/bash";
 constexpr std::string_view kNoSwapSpace = "Unable to allocate swap space.";
 constexpr int kNoSwapPauseMs = 2000;
+constexpr std::string_view kDamagedSwap = " The swap file came back damaged; the screen in memory is kept. ";
 
 std::string Padded(std::string_view text) {
   std::string out(text);
@@ -94,7 +96,9 @@ int RunWithSwap(Terminal& t, const std::string& path, std::string_view tail,
   // been damaged meanwhile, the state still in memory is the same and is
   // kept.
   std::vector<std::uint8_t> back(image.size());
-  if (ReadSwapImage(swap, back)) TakeBackSwapImage(t.screen, back);
+  if (!ReadSwapImage(swap, back) || !TakeBackSwapImage(t.screen, back))
+    ShowMessageBox(t, kDamagedSwap, colour::Yellow, colour::Red, kMessageBoxRow, BoxLineEnd::None,
+                   kNoSwapPauseMs);
   // Told to end while the child ran: the child has been ended, and so is
   // this program now (the exit chain removes the swap file).
   ExitIfTerminationRequested();

@@ -15,6 +15,8 @@ constexpr std::string_view kImageMagic = "CRVNSWAP";
 constexpr std::uint32_t kImageVersion = 1;
 // Private to the user: the nearest this host has to hidden and system.
 constexpr unsigned kSwapFileMode = 0600;
+// Saves nest a few levels deep in practice; far more is a damaged image.
+constexpr int kMaxSavedDepth = 64;
 
 void ReleaseSwapAtExit(void* context) { ReleaseSwapSpace(*static_cast<SwapState*>(context)); }
 
@@ -79,6 +81,18 @@ class ImageReader {
   std::span<const std::uint8_t> in_;
   std::size_t at_ = 0;
 };
+
+// The image comes back from a file another program could have changed:
+// every number the screen code indexes with must lie where that code can
+// use it, or a menu drawn later would write outside the screen's cells.
+bool Plausible(const Screen& s) {
+  auto within = [](int v, int low, int high) { return v >= low && v <= high; };
+  const Window& w = s.window;
+  return within(s.model.cursorColumn, 1, kScreenColumns) && within(s.model.cursorRow, 1, kScreenRows) &&
+         within(w.left, 1, kScreenColumns) && within(w.right, w.left, kScreenColumns) &&
+         within(w.top, 1, kScreenRows) && within(w.bottom, w.top, kScreenRows) &&
+         within(s.depth, 0, kMaxSavedDepth);
+}
 
 }  // namespace
 
@@ -157,7 +171,7 @@ bool TakeBackSwapImage(Screen& s, std::span<const std::uint8_t> image) {
                r.Int(back.window.bottom) && r.Int(back.depth) && r.Byte(provided);
   for (SavedScreen& saved : back.saved) whole = whole && r.CellsOf(saved.cells);
   whole = whole && r.Byte(single) && r.Byte(escape) && r.AtEnd();
-  if (!whole) return false;
+  if (!whole || !Plausible(back)) return false;
   back.model.cursorVisible = visible != 0;
   back.buffersProvided = provided != 0;
   back.boxStyle = single != 0 ? BoxStyle::Single : BoxStyle::Double;

@@ -36,7 +36,8 @@ bool AllocateSwapSpace(SwapState& swap, std::int64_t size, std::string_view name
 void ReleaseSwapSpace(SwapState& swap);
 
 // The terminal's state as the bytes put aside, and taking them back
-// (false, and nothing changed, for bytes that are not a whole image).
+// (false, and nothing changed, for bytes that are not a whole image or
+// hold a cursor, window or save depth out of range).
 std::string SwapImage(const Screen& s);
 bool TakeBackSwapImage(Screen& s, std::span<const std::uint8_t> image);
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <sys/stat.h>
 #include <vector>
 
 #include "core/config.h"
@@ -106,6 +110,39 @@ TEST(ConfigFile, OddContentNeverBreaksIt) {
   EXPECT_LE(tt.t.core.ExternalProgramPath.size(), 255u);
   auto s = ReadPortSettings({});
   ASSERT_FALSE(s);  // line 2 is the binary junk, line 3 is not read for ports
+}
+
+// Names that lead to no file to read: each is refused at once with the
+// reason (a FIFO without a writer used to hold the start; /dev/zero spun
+// it for ever), and HALVORD.CFG is still tried after a refused CRVN.CFG.
+TEST(ConfigFile, OnlyARegularFileOfBoundedSizeIsRead) {
+  struct Case {
+    const char* what;
+    void (*make)();
+    const char* refusal;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO", [] { ASSERT_EQ(::mkfifo("CRVN.CFG", 0600), 0); }, "not a regular file"},
+      {"/dev/zero", [] { std::filesystem::create_symlink("/dev/zero", "CRVN.CFG"); }, "not a regular file"},
+      {"a directory", [] { std::filesystem::create_directory("CRVN.CFG"); }, "not a regular file"},
+      {"a huge file",
+       [] {
+         std::ofstream("CRVN.CFG").put('x');
+         std::filesystem::resize_file("CRVN.CFG", kMaxSettingsFileBytes + 1);
+       },
+       "larger than 1024 KiB"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    c.make();
+    std::string why;
+    EXPECT_FALSE(ReadConfigFile(&why)) << c.what;
+    EXPECT_EQ(why, std::string("CRVN.CFG: ") + c.refusal) << c.what;
+    dir.Write("HALVORD.CFG", "/bin/true\nCOM2 2400\n");
+    auto lines = ReadConfigFile(&why);
+    ASSERT_TRUE(lines) << c.what;
+    EXPECT_EQ((*lines)[0], "/bin/true") << c.what;
+  }
 }
 
 TEST(ParseInteger, WholeWordsOnly) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -75,6 +76,17 @@ TEST_F(SectorScenario, LevelDiagramGivesEverySectorItsTrueDistance) {
   const ExtremeSectorList& x = tt.t.sectors.ExtremeSectors;
   EXPECT_GT(x.count, 0);
   EXPECT_EQ(dir.Read("SMALL.EXT").size(), static_cast<std::size_t>(x.count) * 6);
+}
+
+TEST_F(SectorScenario, AFullDiskEndsTheSaveWithItsReasonAndTheSessionGoesOn) {
+  // Whichever report is chosen lands on a disk with no room.
+  std::filesystem::create_symlink("/dev/full", "SMALL.AST");
+  std::filesystem::create_symlink("/dev/full", "SMALL.SCT");
+  tt.console.Type("1\r\r\rSMALL\r");
+  LevelDiagram(tt.t);  // used to end the whole program with a run-time error
+  EXPECT_TRUE(game->AtCommandPrompt());
+  EXPECT_FALSE(std::filesystem::exists("SMALL.DIS"));
+  EXPECT_GT(tt.t.sectors.ExtremeSectors.count, 0) << "the list in memory is still refilled";
 }
 
 TEST_F(SectorScenario, ProbeLaunchReportsDeathsPlanetsAndClassZeroPorts) {

@@ -72,8 +72,9 @@ TEST_F(LevelFilesTest, SctReportHasBlankLinesAroundEverySector) {
 
 TEST_F(LevelFilesTest, AFileThatCannotBeCreatedIsNamedAndTheListStillRefilled) {
   const auto failed = WriteLevelFiles("no/such/dir/MAP", ReportKind::Ast, Results(), extremes);
-  EXPECT_EQ(failed, (std::vector<std::string>{"no/such/dir/MAP.AST", "no/such/dir/MAP.DIS",
-                                              "no/such/dir/MAP.EXT"}));
+  EXPECT_EQ(failed, (std::vector<std::string>{"Cannot create no/such/dir/MAP.AST",
+                                              "Cannot create no/such/dir/MAP.DIS",
+                                              "Cannot create no/such/dir/MAP.EXT"}));
   EXPECT_EQ(extremes.count, 2);
 }
 

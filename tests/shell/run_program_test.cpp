@@ -277,6 +277,56 @@ TEST(SwapImage, ADamagedImageIsNotTakenBack) {
   EXPECT_TRUE(other.model.cells == s.model.cells);
 }
 
+TEST(SwapImage, NumbersOutOfRangeAreRefusedAndNothingChanges) {
+  // Each case damages one number the screen code indexes with.
+  const std::vector<std::pair<const char*, void (*)(Screen&)>> cases = {
+      {"cursor column 0", [](Screen& s) { s.model.cursorColumn = 0; }},
+      {"cursor column 81", [](Screen& s) { s.model.cursorColumn = kScreenColumns + 1; }},
+      {"cursor row 26", [](Screen& s) { s.model.cursorRow = kScreenRows + 1; }},
+      {"window left 0", [](Screen& s) { s.window.left = 0; }},
+      {"window right 5000", [](Screen& s) { s.window.right = 5000; }},
+      {"window right before left", [](Screen& s) { s.window.left = 40, s.window.right = 39; }},
+      {"window bottom 26", [](Screen& s) { s.window.bottom = kScreenRows + 1; }},
+      {"window top below bottom", [](Screen& s) { s.window.top = 20, s.window.bottom = 10; }},
+      {"depth -1", [](Screen& s) { s.depth = -1; }},
+      {"depth 100000", [](Screen& s) { s.depth = 100000; }},
+  };
+  for (const auto& [what, damage] : cases) {
+    Screen damaged;
+    WriteText(damaged, "damaged");
+    damage(damaged);
+    const std::string image = SwapImage(damaged);
+    Screen s;
+    WriteText(s, "kept");
+    const Screen before = s;
+    EXPECT_FALSE(TakeBackSwapImage(s, std::span(reinterpret_cast<const std::uint8_t*>(image.data()), image.size())))
+        << what;
+    EXPECT_TRUE(s.model.cells == before.model.cells) << what;
+    EXPECT_EQ(s.window.right, before.window.right) << what;
+  }
+}
+
+// A child that rewrites the window's right edge in the swap file (bytes
+// 4050..4057 of the image) with 5000.
+constexpr std::string_view kDamagingChild = R"(#!/bin/sh
+printf '\210\023\000\000\000\000\000\000' | dd of='SWAP.$$$' bs=1 seek=4050 conv=notrunc 2>/dev/null
+exit 0
+)";
+
+TEST_F(RunProgram, AChildThatDamagesTheSwapFileLeavesTheScreenAsItWas) {
+  dir.Write("damage.sh", kDamagingChild);
+  fs::permissions(dir.path() / "damage.sh", fs::perms::owner_all);
+  Configure((dir.path() / "damage.sh").string());
+  RunExternalProgram(t);
+  EXPECT_TRUE(console.Showed("The swap file came back damaged"));
+  EXPECT_LE(t.screen.window.right, kScreenColumns);
+  // A menu drawn now stays inside the screen (it wrote far outside it).
+  SaveScreen(t.screen);
+  SetWindow(t.screen, 1, 1, kScreenColumns, kScreenRows);
+  ClearWindow(t.screen);
+  RestoreScreen(t.screen);
+}
+
 TEST(ChildProcess, ATerminationSignalIsPassedOnToTheChild) {
   InstallTerminationHandlers();
   std::thread signaller([] {
