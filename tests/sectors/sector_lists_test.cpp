@@ -63,6 +63,14 @@ TEST(ExtremeFile, LinesWithoutANumberAreSkippedAndTheListHolds5000) {
   EXPECT_EQ(l.count, 5000);
 }
 
+TEST(ExtremeFile, ZeroAndNegativeNumbersNameNoSector) {
+  TempDir dir;
+  dir.Write("signed", "0\n-1\n-32768\n  +5\n   7\n");
+  ExtremeSectorList l;
+  ASSERT_TRUE(ReadExtremeFile("signed", l));
+  EXPECT_EQ(Unused(l), (std::vector<int>{5, 7}));
+}
+
 TEST(ExtremeFile, NamesThatDoNotOpenLeaveTheListAlone) {
   TempDir dir;
   ExtremeSectorList l = ListOf({9});
