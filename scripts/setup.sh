@@ -12,7 +12,7 @@ packages=(
   libvterm-dev
   clang libclang-rt-14-dev
   lrzsz tmux python3
-  inetutils-telnetd
+  inetutils-telnetd valgrind
 )
 if [ "${1:-}" = bench ]; then
   packages+=(picocom minicom bc procps)

@@ -151,6 +151,9 @@ std::string TelnetLine::OpenOn(int fd) {
   incomingPos_ = 0;
   outgoing_.clear();
   outgoingPos_ = 0;
+  gate_.Reset();
+  weDo_.reset();
+  theyDo_.reset();
   remoteBinary_ = localBinary_ = lastWasCr_ = false;
   echoKnown_ = serverEchoes_ = hungUpHere_ = false;
   dropReason_.clear();
@@ -178,7 +181,7 @@ std::size_t TelnetLine::Read(std::span<std::uint8_t> into) {
   std::size_t n = TakePending(into);
   if (socket_.load() < 0) return n;
   FlushOutgoing();
-  std::array<char, kTelnetReadChunk> chunk;
+  std::array<std::uint8_t, kTelnetReadChunk> chunk;
   while (n < into.size()) {
     int fd = socket_.load();
     if (fd < 0) break;
@@ -187,7 +190,7 @@ std::size_t TelnetLine::Read(std::span<std::uint8_t> into) {
     if (QueuedForSend() >= kReadHoldLimit) break;
     ssize_t got = ::recv(fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
     if (got > 0) {
-      telnet_recv(telnet_, chunk.data(), static_cast<std::size_t>(got));
+      Decode(std::span(chunk).first(static_cast<std::size_t>(got)));
       n += TakePending(into.subspan(n));
       continue;
     }
@@ -265,6 +268,7 @@ void TelnetLine::HandleEvent(const telnet_event_t& event) {
     case TELNET_EV_WILL:
     case TELNET_EV_WONT: {
       const bool will = event.type == TELNET_EV_WILL;
+      theyDo_[event.neg.telopt] = will;
       if (event.neg.telopt == TELNET_TELOPT_BINARY) remoteBinary_ = will;
       if (event.neg.telopt == TELNET_TELOPT_ECHO) {
         serverEchoes_ = will;
@@ -273,12 +277,14 @@ void TelnetLine::HandleEvent(const telnet_event_t& event) {
       break;
     }
     case TELNET_EV_DO:
+      weDo_[event.neg.telopt] = true;
       if (event.neg.telopt == TELNET_TELOPT_BINARY) localBinary_ = true;
       if (event.neg.telopt == TELNET_TELOPT_NAWS)
         telnet_subnegotiation(telnet_, TELNET_TELOPT_NAWS,
                               reinterpret_cast<const char*>(kWindowSize), sizeof kWindowSize);
       break;
     case TELNET_EV_DONT:
+      weDo_[event.neg.telopt] = false;
       if (event.neg.telopt == TELNET_TELOPT_BINARY) localBinary_ = false;
       break;
     case TELNET_EV_TTYPE:
@@ -289,10 +295,30 @@ void TelnetLine::HandleEvent(const telnet_event_t& event) {
       if (event.compress.state != 0) HangUp(kUnaskedCompression);
       break;
     case TELNET_EV_ERROR:
-      HangUp(EPROTO);
+      HangUp(std::string("telnet protocol error: ") + event.error.msg);
       break;
     default:
       break;
+  }
+}
+
+void TelnetLine::Decode(std::span<std::uint8_t> bytes) {
+  while (!bytes.empty() && socket_.load() >= 0) {
+    const std::size_t plain = gate_.Pass(bytes);
+    if (plain > 0) telnet_recv(telnet_, reinterpret_cast<const char*>(bytes.data()), plain);
+    bytes = bytes.subspan(plain);
+    if (bytes.empty() || socket_.load() < 0) return;
+    // The option byte of a subnegotiation, with the events of what came
+    // before it (an agreement in the same read) already seen.
+    const std::uint8_t option = bytes.front();
+    if (option == TELNET_TELOPT_COMPRESS2 && !Agreed(option)) {
+      HangUp(kUnaskedCompression);
+      return;
+    }
+    bytes.front() = Agreed(option) ? option : kInertTelnetOption;
+    gate_.TakeOption(bytes.front());
+    telnet_recv(telnet_, reinterpret_cast<const char*>(bytes.data()), 1);
+    bytes = bytes.subspan(1);
   }
 }
 

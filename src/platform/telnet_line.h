@@ -12,20 +12,27 @@
 // typed. A server that sends data before saying anything about it does
 // not echo.
 //
+// Subnegotiations: libtelnet reads the payload of only those for an option
+// agreed on this connection (the terminal type); any other reaches it
+// with an inert option number, and a start of compression (MCCP), which
+// we never agree to and which would let a few bytes become megabytes,
+// ends the connection as a protocol error.
+//
 // Memory is bounded whatever the server does: what we send waits in one
 // queue that Write keeps to kOutgoingLimit; the answers libtelnet makes to
 // the server's requests go there too, and once the queue holds
 // kReadHoldLimit bytes nothing more is read from the server until it has
 // taken some (TCP then holds the server back). Received data is decoded
-// one socket read at a time, and compression (MCCP), which we never ask
-// for and which would let a few bytes become megabytes, ends the call.
+// one socket read at a time.
 
 #include <atomic>
+#include <bitset>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/line.h"
+#include "platform/telnet_gate.h"
 #include "platform/tcp_connector.h"
 
 struct telnet_t;
@@ -104,6 +111,9 @@ class TelnetLine : public Line {
   static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
   void HandleEvent(const telnet_event_t& event);
   void TakeData(const char* bytes, std::size_t size);
+  // Hands one socket read to libtelnet through the gate.
+  void Decode(std::span<std::uint8_t> bytes);
+  bool Agreed(std::uint8_t option) const { return weDo_[option] || theyDo_[option]; }
   std::size_t TakePending(std::span<std::uint8_t> into);
   void SendData(std::span<const std::uint8_t> bytes);
   void FlushOutgoing();
@@ -124,6 +134,9 @@ class TelnetLine : public Line {
   std::vector<std::uint8_t> outgoing_;  // wire bytes the socket did not take
   std::size_t outgoingPos_ = 0;
 
+  TelnetGate gate_;
+  std::bitset<256> weDo_;    // options enabled on our side
+  std::bitset<256> theyDo_;  // options enabled on the server's side
   bool remoteBinary_ = false;  // the server sends 8-bit data
   bool localBinary_ = false;   // we may send 8-bit data
   bool lastWasCr_ = false;     // NVT: the previous data byte was a CR

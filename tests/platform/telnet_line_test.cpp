@@ -400,5 +400,68 @@ TEST_F(TelnetLineTest, CompressionTheServerStartsUnaskedHangsUp) {
   EXPECT_NE(line.DropReason().find("compressed"), std::string::npos) << line.DropReason();
 }
 
+// A subnegotiation payload of exactly `size` bytes for MSSP whose last
+// value runs to its end: libtelnet 0.21's MSSP reader then reads the byte
+// after its buffer when the buffer is of that size. Framed for the wire
+// (no 255 in the payload).
+std::string FullMsspSubnegotiation(std::size_t size) {
+  std::string payload = "\x01NAME\x02";
+  payload.append(size - payload.size(), 'v');
+  return "\xFF\xFA\x46" + payload + "\xFF\xF0";
+}
+
+// libtelnet's subnegotiation buffer grows through these sizes; a payload
+// that fills one exactly is the one its reader overruns. Run under
+// valgrind as well (see tests/CMakeLists.txt): the system's libtelnet is
+// not built with AddressSanitizer, so only memcheck sees its reads.
+TEST_F(TelnetLineTest, SubnegotiationsNeverAgreedToReachNoParser) {
+  TelnetTestServer server;
+  TelnetLine line("127.0.0.1:" + std::to_string(server.port()));
+  Connect(server, line);
+  std::string expected;
+  for (std::size_t size : {512u, 2048u, 8192u, 16384u}) {
+    server.SendRaw(FullMsspSubnegotiation(size));
+    const std::string text = "after " + std::to_string(size) + "\r\n";
+    server.SendData(text);
+    expected += text;
+  }
+  // Environment and ZMP payloads that end where their readers look further.
+  server.SendRaw(std::string("\xFF\xFA\x27\x00\x00NAME\x02\xFF\xF0", 11));
+  server.SendRaw(std::string("\xFF\xFA\x5D" "cmd\x00" "arg\xFF\xF0", 12));
+  server.SendData("end");
+  expected += "end";
+  ASSERT_TRUE(Exchange(server, line, [&] { return received.size() >= expected.size(); }));
+  EXPECT_EQ(received, expected);
+  EXPECT_TRUE(line.Carrier());
+}
+
+TEST_F(TelnetLineTest, TheTerminalTypeIsToldOnlyOnceAgreed) {
+  TelnetTestServer server;
+  server.readPaused = true;  // the wire is read raw here, our offers unanswered
+  TelnetLine line("127.0.0.1:" + std::to_string(server.port()));
+  ASSERT_EQ(line.Open(), "");
+  ASSERT_TRUE(server.Accept());
+  std::string wire;
+  auto readWire = [&] {
+    char sink[4096];
+    for (ssize_t n; (n = ::recv(server.clientFd(), sink, sizeof sink, MSG_DONTWAIT)) > 0;)
+      wire.append(sink, static_cast<std::size_t>(n));
+  };
+  const std::string answer("\xFF\xFA\x18\x00" "ANSI\xFF\xF0", 10);
+
+  server.SendRaw(std::string("\xFF\xFA\x18\x01\xFF\xF0", 6));  // TTYPE SEND, never agreed
+  server.SendData("hello");
+  ASSERT_TRUE(Exchange(server, line, [&] { return received == "hello"; }));
+  readWire();
+  EXPECT_EQ(wire.find("\xFF\xFA\x18"), std::string::npos) << "answered a question never agreed to";
+
+  // Agreed, and asked in the same read as the agreement: answered.
+  server.SendRaw(std::string("\xFF\xFD\x18\xFF\xFA\x18\x01\xFF\xF0", 9));
+  ASSERT_TRUE(Exchange(server, line, [&] {
+    readWire();
+    return wire.find(answer) != std::string::npos;
+  }));
+}
+
 }  // namespace
 }  // namespace corvane
