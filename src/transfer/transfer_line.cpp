@@ -171,14 +171,32 @@ void DropStaleInput(Terminal& t) {
   FlushReceiveRing(t.serial);
 }
 
-void WatchCarrier(Terminal& t) { t.transfer.watchCarrier = CarrierDetected(t.serial); }
+namespace {
+
+// A line that has hung up: its descriptor is gone and no carrier is
+// seen (a pseudo-terminal whose far side closed reads so, and a serial
+// line without modem lines has no other way to tell).
+bool LooksHungUp(Terminal& t) {
+  const Line* line = t.serial.line;
+  return line != nullptr && line->IsOpen() && line->ReadFd() < 0 && !t.serial.line->Carrier();
+}
+
+}  // namespace
+
+void WatchCarrier(Terminal& t) {
+  t.transfer.watchCarrier = CarrierDetected(t.serial);
+  t.transfer.hungUpAtStart = LooksHungUp(t);
+}
 
 void BeginTransfer(Terminal& t) {
   WatchCarrier(t);
   BeginKeyWatch(t);
 }
 
-bool LineDropped(Terminal& t) { return t.transfer.watchCarrier && !CarrierDetected(t.serial); }
+bool LineDropped(Terminal& t) {
+  if (t.transfer.watchCarrier && !CarrierDetected(t.serial)) return true;
+  return !t.transfer.hungUpAtStart && LooksHungUp(t);
+}
 
 long SecondOfDay(Terminal& t) {
   return static_cast<long>(std::floor(t.host.clock->SecondsOfDay())) % 86400;

@@ -26,6 +26,9 @@ struct TransferState {
   // the call dropped, and every wait ends at once. A line without carrier
   // from the start (a cable that does not carry it) is not watched.
   bool watchCarrier = false;
+  // The line looked hung up already as the transfer began (a line that
+  // is polled, without carrier): only a hang-up after the start counts.
+  bool hungUpAtStart = false;
   // Bytes taken from the ring since the keyboard was last looked at.
   int bytesSinceKeyLook = 0;
   // ESC (or Alt-X) was pressed during this transfer: every later wait of
