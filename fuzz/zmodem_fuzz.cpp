@@ -4,7 +4,8 @@
 // names, sizes, frame ends and data chosen by the input. Each answer goes
 // out when the receiver speaks, as a sender's would. The download must end
 // with a known result, write no more than was sent and make nothing but
-// plain files inside the directory it was given. The frame reader alone
+// plain files inside the directory it was given; with ESC pressed it must
+// end within 200 ms of virtual time, however the sender goes on. The frame reader alone
 // also reads the input as one stream: whatever it reads as a whole
 // subpacket, written again by the frame writer, reads back the same.
 #include <sys/stat.h>
@@ -192,6 +193,61 @@ void Download(std::span<const std::uint8_t> input) {
   ::rmdir("in");
 }
 
+// The same sender, but one that never falls silent: its answers come
+// round again for ever. ESC is pressed after a few of the receiver's
+// writes (chosen by the input); from then on the download must end within
+// 200 ms of virtual time, whatever the sender says.
+void DownloadStoppedByEscape(std::span<const std::uint8_t> input) {
+  constexpr std::int64_t kWithinMs = 200;
+  constexpr int kMostAnswersAfterEscape = 1000;
+  std::size_t sent = 0;
+  const std::deque<Bytes> script = Script(fuzz::Reader{input}, sent);
+  std::deque<Bytes> answers = script;
+  fuzz::ClearScratchDirectory();
+  ::mkdir("in", 0700);
+  fuzz::FuzzTerminal ft;
+  SelectTransferArea(ft.t.screen);
+  ft.clock.limitMs = 30 * 60 * 1000;
+  const int pressAfter = 1 + (input.empty() ? 0 : input[0] % 16);
+  int writes = 0;
+  int answersAfter = 0;
+  std::int64_t pressedAt = -1;
+  auto answer = [&] {
+    if (answersAfter > kMostAnswersAfterEscape) return;
+    if (answers.empty()) answers = script;
+    if (answers.empty()) return;
+    for (std::uint8_t b : answers.front()) ft.line.Queue(b);
+    answers.pop_front();
+    if (pressedAt >= 0) ++answersAfter;
+  };
+  ft.line.onWrite = [&](std::string_view) {
+    if (++writes == pressAfter) {
+      ft.console.Key(27);
+      pressedAt = ft.clock.NowMs();
+    }
+    answer();
+  };
+  answer();
+  TransferCounters counters;
+  try {
+    ReceiveZmodem(ft.t, counters, "in");
+  } catch (const ClockRanOut&) {
+    fuzz::Fail(kTarget, "a download with ESC pressed went on for thirty minutes");
+  }
+  if (pressedAt >= 0 && ft.clock.NowMs() - pressedAt > kWithinMs)
+    fuzz::Fail(kTarget, "the download did not end within 200 ms of ESC");
+  if (answersAfter > kMostAnswersAfterEscape) fuzz::Fail(kTarget, "ESC did not end the download");
+  fuzz::ClearScratchDirectory();
+  if (DIR* dir = ::opendir("in")) {
+    while (dirent* e = ::readdir(dir)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..") ::unlink(("in/" + name).c_str());
+    }
+    ::closedir(dir);
+  }
+  ::rmdir("in");
+}
+
 }  // namespace
 }  // namespace corvane
 
@@ -200,5 +256,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::span<const std::uint8_t> input(data, size);
   corvane::ReadFrames(input);
   corvane::Download(input);
+  corvane::DownloadStoppedByEscape(input);
   return 0;
 }

@@ -145,20 +145,42 @@ constexpr auto kAutoDownloadText = std::to_array<std::string_view>({
     "",
 });
 
-std::string AutoDownloadState(bool on) {
-  return std::string(" Auto-download is ") + (on ? "ON." : "OFF.");
+constexpr auto kReplaceText = std::to_array<std::string_view>({
+    "",
+    " A download whose name is already taken here arrives under",
+    " a new name (NAME.1, NAME.2, ...) and the old file is kept.",
+    " Turned on, downloads replace such files instead. The",
+    " program's own files are never replaced.",
+    "",
+});
+
+// A switch of the transfers that F10 turns on and off.
+struct SwitchScreen {
+  std::string_view heading;
+  std::span<const std::string_view> explanation;
+  std::string_view label;  // " Auto-download is "
+  bool TransferState::*value;
+};
+
+const auto kSwitchScreens = std::to_array<SwitchScreen>({
+    {" ZMODEM auto-download ", kAutoDownloadText, " Auto-download is ", &TransferState::zmodemAutoStart},
+    {" Downloads replace files ", kReplaceText, " Replacing is ", &TransferState::replaceExisting},
+});
+
+std::string SwitchState(const SwitchScreen& screen, bool on) {
+  return std::string(screen.label) + (on ? "ON." : "OFF.");
 }
 
-// Y turns the ZMODEM auto-download on, N off, Enter keeps it; ESC leaves.
-int AskZmodemAutoStart(Terminal& t) {
+// Y turns the switch on, N off, Enter keeps it; ESC leaves.
+int AskSwitch(Terminal& t, const SwitchScreen& screen) {
   Screen& s = t.screen;
   ClearWindow(s);
   SetTextColour(s, colour::LightRed);
-  WriteLine(s, " ZMODEM auto-download ");
+  WriteLine(s, screen.heading);
   SetTextColour(s, colour::Green);
-  WriteLines(s, kAutoDownloadText);
-  bool& on = t.transfer.zmodemAutoStart;
-  WriteLine(s, AutoDownloadState(on));
+  WriteLines(s, screen.explanation);
+  bool& on = t.transfer.*screen.value;
+  WriteLine(s, SwitchState(screen, on));
   WriteLine(s, "");
   SetTextColour(s, colour::LightRed);
   WriteText(s, " Y turns it on, N turns it off, ENTER keeps it: ");
@@ -174,7 +196,7 @@ int AskZmodemAutoStart(Terminal& t) {
     if (key == 'y' || key == 'Y' || key == 'n' || key == 'N' || key == kEnter) break;
   }
   WriteLine(s, "");
-  WriteLine(s, AutoDownloadState(on));
+  WriteLine(s, SwitchState(screen, on));
   return PressEnterPrompt(t);
 }
 
@@ -205,7 +227,8 @@ void SettingsDialog(Terminal& t) {
   bool left = AskDialerDelay(t) == kEscape;
   for (const SettingsScreen& screen : kTradeScreens)
     if (!left) left = AskTradeSetting(t, screen) == kEscape;
-  if (!left) AskZmodemAutoStart(t);
+  for (const SwitchScreen& screen : kSwitchScreens)
+    if (!left) left = AskSwitch(t, screen) == kEscape;
 
   SetNormalColours(s);
   RestoreScreen(s);

@@ -11,6 +11,7 @@
 #include "platform/speaker.h"
 #include "screen/screen.h"
 #include "serial/serial_port.h"
+#include "transfer/zmodem_autostart.h"
 
 namespace corvane {
 namespace {
@@ -91,10 +92,13 @@ int WaitForLine(Terminal& t, std::string_view delimiters, std::string& line,
                 std::string terminators, WordList& words, bool& macroRunning, ScreenLine& screen) {
   int count = 0;
   std::size_t position = 0;
+  // A ZMODEM opening from the game is not started under the macro.
+  MacroWaitMark waiting(t);
   while (macroRunning && count <= 0) {
     std::uint8_t c;
     if (ReceiveByte(t.serial, c)) {
       ShowReceived(t, c);
+      TellOfferDuringMacro(t);
       FollowScreen(screen, c);
       if (c >= kFirstPrintable) Store(line, position, static_cast<char>(c));
       const bool terminator = terminators.find(static_cast<char>(c)) != std::string::npos;

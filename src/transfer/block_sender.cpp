@@ -186,12 +186,14 @@ int SendBlocks(Terminal& t, TransferFile& file, Mode mode, std::size_t blockLeng
   const int eotSpacingMs = std::max(kSettleMs, timer.SettleMs());
   for (int sent = 0; sent < kMaxEots; ++sent) {
     PurgeLine(t, eotSpacingMs);
+    if (EscapePressed(t)) return result::Cancelled;
     SendOne(t, EOT);
     WriteEndOfFileText(s, "EOT");
     Deadline d = StartDeadline(*t.host.clock, kEotWait);
     for (;;) {
       std::uint8_t b = 0;
-      Got g = ReceiveBefore(t, d, b, /*watchEscape=*/false);
+      Got g = ReceiveBefore(t, d, b);
+      if (g == Got::Escape) return result::Cancelled;
       if (g != Got::Byte || b == NAK) break;
       if (b == ACK) {
         WriteEndOfFileText(s, "EOT confirmed.");
@@ -201,6 +203,15 @@ int SendBlocks(Terminal& t, TransferFile& file, Mode mode, std::size_t blockLeng
         WriteEndOfFileText(s, "EOT cancelled.");
         return result::Cancelled;
       }
+    }
+    // Every block was acknowledged and the receiver left instead of
+    // answering the EOT: a receiver on a pseudo-terminal (lrzsz's rx
+    // under a telnet server or a relay) empties its output as it exits,
+    // its last ACK with it, when the far side had not read it at once.
+    // Nothing more will come: the end is said as it is.
+    if (LineDropped(t)) {
+      WriteEndOfFileText(s, "EOT: receiver hung up.");
+      return result::EndUnconfirmed;
     }
   }
   return result::HeaderTimeout;

@@ -3,6 +3,7 @@
 #include "core/terminal.h"
 #include "screen/line_editor.h"
 #include "screen/screen.h"
+#include "transfer/download_place.h"
 #include "transfer/file_search.h"
 #include "transfer/transfer_file.h"
 #include "transfer/transfer_line.h"
@@ -33,15 +34,28 @@ std::string Trimmed(std::string text) {
 enum class Purpose { Receive, Send };
 
 // Asks until a file opens; an answer of two characters or fewer gives up.
-bool AskFileName(Terminal& t, Purpose purpose, TransferFile& file, std::string& name) {
+// A download takes its place by the download rule: name is then the file
+// written, and renamed tells whether the name typed was taken.
+bool AskFileName(Terminal& t, Purpose purpose, TransferFile& file, std::string& name, bool& renamed) {
   Screen& s = t.screen;
+  renamed = false;
   for (;;) {
     WriteLine(s, " Enter a filename ");
     name = Trimmed(EditLine(t));
     if (name.size() < kShortestName) return false;
-    bool opened = purpose == Purpose::Receive ? file.Create(name, /*followLinks=*/true)
-                                              : file.OpenForReading(name);
-    if (opened) return true;
+    if (purpose == Purpose::Send) {
+      if (file.OpenForReading(name)) return true;
+    } else {
+      DownloadPlace place = OpenForDownload(DownloadRulesOf(t), name, file);
+      if (place.how != Placed::Refused) {
+        renamed = place.how == Placed::Renamed;
+        name = place.path;
+        return true;
+      }
+      WriteLine(s, "");
+      WriteText(s, " ");
+      WriteText(s, RefusalText(place.why));
+    }
     WriteLine(s, "");
     WriteLine(s, " Bad File Entered.  Please Try Again ");
   }
@@ -97,7 +111,8 @@ void TransferNamedFile(Terminal& t, TransferKind kind, std::string_view title, b
   CursorPosition cursor = OpenTransferWindow(t);
   TransferFile file;
   std::string name;
-  if (askName && !AskFileName(t, purpose, file, name)) {
+  bool renamed = false;
+  if (askName && !AskFileName(t, purpose, file, name, renamed)) {
     FinishTransfer(t, result::NoFilename, kind, cursor, file);
     return;
   }
@@ -105,6 +120,8 @@ void TransferNamedFile(Terminal& t, TransferKind kind, std::string_view title, b
   TransferCounters c;
   int code = run(file, c);
   if (code == result::Success) ShowRate(s, c.bytes, c.startSecond, transfer::SecondOfDay(t));
+  // The file typed was already here: the result says where this one went.
+  if (code == result::Success && renamed) code = result::Renamed;
   FinishTransfer(t, code, kind, cursor, file);
 }
 
@@ -161,7 +178,8 @@ void YmodemSend(Terminal& t, unsigned lineSpeed, bool batch) {
     if (AskPattern(t, search)) code = SendYmodemBatch(t, search, lineSpeed);
   } else {
     std::string name;
-    if (AskFileName(t, Purpose::Send, file, name))
+    bool renamed = false;
+    if (AskFileName(t, Purpose::Send, file, name, renamed))
       code = SendYmodemSingle(t, file, name, lineSpeed);
   }
   FinishTransfer(t, code, TransferKind::YmodemSend, cursor, file);

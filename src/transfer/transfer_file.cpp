@@ -103,6 +103,19 @@ bool TransferFile::OpenToContinue(const std::string& path) {
   return true;
 }
 
+void TransferFile::TakeForWriting(int fd) {
+  Close();
+  off_t end = ::lseek(fd, 0, SEEK_END);
+  fd_ = fd;
+  writing_ = true;
+  writeFailed_ = false;
+  readFailed_ = false;
+  size_ = end > 0 ? static_cast<std::uint64_t>(end) : 0;
+  buffer_.clear();
+  buffer_.reserve(kBufferSize);
+  exitHook_.Take(CloseAtExit, this);
+}
+
 bool TransferFile::Seek(std::uint64_t offset) {
   if (fd_ < 0 || writing_) return false;
   return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);

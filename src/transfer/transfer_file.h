@@ -33,6 +33,10 @@ class TransferFile {
   // length then.
   bool OpenToContinue(const std::string& path);
 
+  // Takes an open descriptor of a regular file to write on at its end
+  // (the download's place was chosen and checked elsewhere).
+  void TakeForWriting(int fd);
+
   // Moves the reading position (a file opened for reading).
   bool Seek(std::uint64_t offset);
 

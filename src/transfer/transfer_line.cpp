@@ -15,6 +15,10 @@ namespace {
 
 constexpr int kRedrawLagMs = 20;
 constexpr int kPurgeLimitMs = 5000;
+// After ESC the line is drained no longer than this: the player gets the
+// keyboard back at once, whatever the far end does.
+constexpr int kPurgeAfterEscapeMs = 150;
+
 // A far end that never pauses keeps the ring from running dry, where the
 // waits look at the keyboard and the deadline; they are looked at every
 // so many bytes all the same (a few microseconds of work), as the main
@@ -57,6 +61,7 @@ void WaitForInput(Terminal& t, int maxMs, bool withKeyboard) {
 }
 
 Got LookBetweenBytes(Terminal& t, const Deadline* d, bool watchEscape) {
+  if (watchEscape && t.transfer.escapePressed) return Got::Escape;
   if (!LookDue(t)) return Got::Byte;
   if (EscapePressed(t) && watchEscape) return Got::Escape;
   if (d != nullptr && DeadlinePassed(*t.host.clock, *d)) return Got::TimedOut;
@@ -65,13 +70,27 @@ Got LookBetweenBytes(Terminal& t, const Deadline* d, bool watchEscape) {
 
 bool EscapePressed(Terminal& t) {
   t.transfer.bytesSinceKeyLook = 0;
-  bool escape = false;
+  TransferState& z = t.transfer;
   while (KeyWaiting(t)) {
     int code = t.host.console->ReadCode();
-    if (code == Esc) escape = true;
-    if (code == 0 && KeyWaiting(t)) t.host.console->ReadCode();  // scan code
+    if (code == Esc) z.escapePressed = true;
+    if (code == 0 && KeyWaiting(t) && t.host.console->ReadCode() == kAltXScanCode) {
+      // The program is to end: the transfer is cancelled as by ESC first.
+      z.escapePressed = true;
+      z.exitAfter = true;
+    }
   }
-  return escape;
+  return z.escapePressed;
+}
+
+void ForgetEscape(Terminal& t) {
+  if (!t.transfer.exitAfter) t.transfer.escapePressed = false;
+}
+
+void BeginKeyWatch(Terminal& t) {
+  t.transfer.escapePressed = false;
+  t.transfer.exitAfter = false;
+  t.transfer.bytesSinceKeyLook = 0;
 }
 
 Got TimedReceive(Terminal& t, unsigned seconds, std::uint8_t& b, bool watchEscape) {
@@ -84,6 +103,7 @@ Got TimedReceive(Terminal& t, unsigned seconds, std::uint8_t& b, bool watchEscap
 Got ReceiveBefore(Terminal& t, Deadline d, std::uint8_t& b, bool watchEscape) {
   Clock& clock = *t.host.clock;
   for (;;) {
+    if (watchEscape && t.transfer.escapePressed) return Got::Escape;
     if (ReceiveByte(t.serial, b)) return LookBetweenBytes(t, &d, watchEscape);
     if (LineDropped(t)) return Got::TimedOut;
     // Keys are always taken, so a waiting key cannot keep the wait awake.
@@ -94,6 +114,7 @@ Got ReceiveBefore(Terminal& t, Deadline d, std::uint8_t& b, bool watchEscape) {
 }
 
 Got WaitForArrival(Terminal& t, unsigned seconds, bool watchEscape) {
+  if (watchEscape && t.transfer.escapePressed) return Got::Escape;
   if (!ReceiveRingEmpty(t.serial)) return LookBetweenBytes(t, nullptr, watchEscape);
   Clock& clock = *t.host.clock;
   Deadline d = StartDeadline(clock, seconds);
@@ -133,11 +154,15 @@ void PurgeLine(Terminal& t, int quietMs) {
     } else if (now - quietSince >= quietMs) {
       return;
     }
-    if (now - start >= kPurgeLimitMs || LineDropped(t)) {
+    // A far end that never falls quiet is waited for only so long, and
+    // not at all once the player has asked to stop.
+    int limit = t.transfer.escapePressed ? kPurgeAfterEscapeMs : kPurgeLimitMs;
+    if (now - start >= limit || LineDropped(t) || (limit == kPurgeLimitMs && EscapePressed(t))) {
       FlushReceiveRing(t.serial);
       return;
     }
-    WaitForInput(t, static_cast<int>(quietMs - (now - quietSince)), false);
+    int left = static_cast<int>(std::min<std::int64_t>(quietMs - (now - quietSince), limit - (now - start)));
+    WaitForInput(t, left, /*withKeyboard=*/!t.transfer.escapePressed);
   }
 }
 
@@ -146,9 +171,32 @@ void DropStaleInput(Terminal& t) {
   FlushReceiveRing(t.serial);
 }
 
-void WatchCarrier(Terminal& t) { t.transfer.watchCarrier = CarrierDetected(t.serial); }
+namespace {
 
-bool LineDropped(Terminal& t) { return t.transfer.watchCarrier && !CarrierDetected(t.serial); }
+// A line that has hung up: its descriptor is gone and no carrier is
+// seen (a pseudo-terminal whose far side closed reads so, and a serial
+// line without modem lines has no other way to tell).
+bool LooksHungUp(Terminal& t) {
+  const Line* line = t.serial.line;
+  return line != nullptr && line->IsOpen() && line->ReadFd() < 0 && !t.serial.line->Carrier();
+}
+
+}  // namespace
+
+void WatchCarrier(Terminal& t) {
+  t.transfer.watchCarrier = CarrierDetected(t.serial);
+  t.transfer.hungUpAtStart = LooksHungUp(t);
+}
+
+void BeginTransfer(Terminal& t) {
+  WatchCarrier(t);
+  BeginKeyWatch(t);
+}
+
+bool LineDropped(Terminal& t) {
+  if (t.transfer.watchCarrier && !CarrierDetected(t.serial)) return true;
+  return !t.transfer.hungUpAtStart && LooksHungUp(t);
+}
 
 long SecondOfDay(Terminal& t) {
   return static_cast<long>(std::floor(t.host.clock->SecondsOfDay())) % 86400;

@@ -25,12 +25,22 @@ constexpr std::uint8_t CAN = 24;
 constexpr std::uint8_t CtrlZ = 26;
 constexpr std::uint8_t WantCrc = 'C';
 constexpr std::uint8_t Esc = 27;
+// The scan code of Alt-X, the key that ends the program.
+constexpr int kAltXScanCode = 45;
 
 enum class Got { Byte, TimedOut, Escape };
 
-// Takes every waiting key; true when one of them was ESC. Other keys are
-// dropped so that a typed key cannot keep the keyboard ready forever.
+// Takes every waiting key; true when ESC (or Alt-X, which also asks for
+// the program's end after the transfer) has been pressed during this
+// transfer. Once pressed it stays so: every later wait of the transfer
+// ends at once, whichever wait took the key. Other keys are dropped so
+// that a typed key cannot keep the keyboard ready forever.
 bool EscapePressed(Terminal& t);
+// A step that ended for ESC and lets the transfer go on (a batch goes on
+// with its next file): the key has done its work. Alt-X stays.
+void ForgetEscape(Terminal& t);
+// A transfer begins: no key pressed yet.
+void BeginKeyWatch(Terminal& t);
 
 // Under a far end that never pauses, every wait that takes or finds a byte
 // looks at the keyboard every few hundred bytes, so ESC ends it within
@@ -68,6 +78,8 @@ void DropStaleInput(Terminal& t);
 // Notes whether the carrier is up as a transfer begins; if it is, its loss
 // ends every later wait at once (the call dropped: nothing will come).
 void WatchCarrier(Terminal& t);
+// A transfer's engine begins: the carrier is watched, no key is pressed.
+void BeginTransfer(Terminal& t);
 bool LineDropped(Terminal& t);
 
 // Milliseconds until the next whole second of the day begins (at least 1),

@@ -15,7 +15,7 @@ struct ResultText {
 
 // Sending XMODEM reports success with the download wording, as the
 // program always has; YMODEM sending has its own text (below).
-constexpr std::array<ResultText, 15> kResults = {{
+constexpr std::array<ResultText, 17> kResults = {{
     {result::Success, "      Download Successful.        ", ""},
     {result::InitTimeout, "      Initialization Timeout.     ", ""},
     {result::HeaderTimeout, "      SOH receive Timeout.        ",
@@ -28,6 +28,8 @@ constexpr std::array<ResultText, 15> kResults = {{
      "      Upload CANcelled.           "},
     {result::InvalidName, "      Invalid batch file name.    ", ""},
     {result::Incomplete, "      File incomplete.            ", ""},
+    {result::Renamed, "      Saved under a new name.     ", ""},
+    {result::EndUnconfirmed, "      Sent; EOT not answered.     ", ""},
     {result::BatchEnd, "      Batch xfer terminated.      ", ""},
     {result::WriteError, "      Disk write error.           ", ""},
     {result::ReadError, "      File read error.            ", ""},
@@ -61,7 +63,8 @@ std::string_view TransferResult(int code, TransferKind kind) {
 
 bool TransferSucceeded(int code) {
   return code == result::Success || code == result::BatchEnd ||
-         code == result::BatchComplete;
+         code == result::BatchComplete || code == result::Renamed ||
+         code == result::EndUnconfirmed;
 }
 
 }  // namespace corvane

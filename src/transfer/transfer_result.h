@@ -18,6 +18,11 @@ constexpr int Cancelled = 24;
 constexpr int InvalidName = 1500;
 // A file that stopped short of the size its header declared.
 constexpr int Incomplete = 1600;
+// Every file arrived, one of them under a new name: its name was taken.
+constexpr int Renamed = 1700;
+// Every block of an upload was acknowledged, and the receiver hung up
+// instead of answering the end of the file.
+constexpr int EndUnconfirmed = 1800;
 constexpr int BatchEnd = 5000;
 // The local disk refused a write, or a file being sent could not be read.
 constexpr int WriteError = 7000;

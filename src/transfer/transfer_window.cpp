@@ -48,6 +48,7 @@ CursorPosition OpenTransferWindow(Terminal& t) {
   SetTextColour(s, colour::White);
   BlankArea(s, kFrameColumn, kFrameRow, kFrameWidth - 1, kFrameHeight - 1);
   SelectTransferArea(s);
+  transfer::BeginKeyWatch(t);
   return cursor;
 }
 
@@ -61,7 +62,9 @@ void CloseTransferWindow(Terminal& t, CursorPosition cursor) {
 
 void PlayEndTune(Terminal& t) {
   // A key ends the cycles; an extended key is read in two halves, one
-  // cycle apart, as the keyboard delivers it.
+  // cycle apart. Alt-X is not lost on the way: the program ends once the
+  // window is closed.
+  bool secondHalf = false;
   for (int cycle = 1; cycle <= kTuneCycles; ++cycle) {
     Beep(t, 440);
     RestUnlessKey(t, kRestMs);
@@ -71,7 +74,14 @@ void PlayEndTune(Terminal& t) {
     RestUnlessKey(t, kRestMs);
     if (cycle % 4 == 3) RestUnlessKey(t, kLongRestMs);
     if (t.host.speaker != nullptr) t.host.speaker->EndTune();
-    if (KeyWaiting(t) && t.host.console->ReadCode() != 0) return;
+    if (!KeyWaiting(t)) continue;
+    int code = t.host.console->ReadCode();
+    if (secondHalf) {
+      if (code == transfer::kAltXScanCode) t.transfer.exitAfter = true;
+      return;
+    }
+    if (code != 0) return;
+    secondHalf = true;
   }
 }
 
@@ -80,8 +90,12 @@ void FinishTransfer(Terminal& t, int code, TransferKind kind, CursorPosition cur
   ShowResultMessage(t.screen, code, kind);
   file.Close();
   ShowScreen(t, true);
-  PlayEndTune(t);
+  // Alt-X during the transfer: it was cancelled as by ESC, and the
+  // program ends now, without the tune.
+  if (!t.transfer.exitAfter) PlayEndTune(t);
   CloseTransferWindow(t, cursor);
+  if (t.transfer.exitAfter) t.core.TerminalRunning = false;
+  transfer::BeginKeyWatch(t);
 }
 
 }  // namespace corvane

@@ -21,7 +21,7 @@ constexpr std::size_t kBlockLength = 128;
 
 int ReceiveXmodem(Terminal& t, TransferFile& file, TransferCounters& c) {
   Screen& s = t.screen;
-  WatchCarrier(t);
+  BeginTransfer(t);
   c.startSecond = SecondOfDay(t);
   Start start = NegotiateMode(t, /*watchEscape=*/true);
   if (start == Start::Silent) return result::InitTimeout;

@@ -25,7 +25,7 @@ int SendXmodem(Terminal& t, TransferFile& file, unsigned lineSpeed, TransferCoun
   WriteAt(s, 1, status_row::Bytes, "Bytes Xfered:");
   WriteAt(s, 1, status_row::Errors, "Errors:");
 
-  WatchCarrier(t);
+  BeginTransfer(t);
   FlushReceiveRing(t.serial);
   ReceiverStart start = WaitForReceiver(t, kReceiverWait);
   if (start == ReceiverStart::Escape) return result::Cancelled;

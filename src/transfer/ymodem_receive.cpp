@@ -6,6 +6,7 @@
 #include "screen/screen.h"
 #include "serial/serial_port.h"
 #include "transfer/block_receiver.h"
+#include "transfer/download_place.h"
 #include "transfer/transfer_file.h"
 #include "transfer/transfer_line.h"
 #include "transfer/transfer_result.h"
@@ -54,7 +55,7 @@ DeclaredSize ParseDeclaredSize(std::string_view field) {
 int ReceiveYmodem(Terminal& t, bool batch, TransferFile& file, TransferCounters& c,
                   const std::string& directory) {
   Screen& s = t.screen;
-  WatchCarrier(t);
+  BeginTransfer(t);
   c.startSecond = SecondOfDay(t);
   c.errors = 0;
   c.consecutive = 0;
@@ -67,6 +68,7 @@ int ReceiveYmodem(Terminal& t, bool batch, TransferFile& file, TransferCounters&
   bool afterEot = false;      // batch: waiting for the header after an EOT
   bool eotPending = false;    // an EOT was answered with NAK
   bool phaseStarted = false;  // a good block arrived since the last start
+  bool renamed = false;       // batch: a file arrived under a new name
   Mode mode = Mode::Crc;
   Block block;
 
@@ -168,21 +170,28 @@ int ReceiveYmodem(Terminal& t, bool batch, TransferFile& file, TransferCounters&
       // after the name's NUL in that block.
       if (data[0] == 0) {
         SendOne(t, ACK);
-        return result::BatchEnd;
+        return renamed ? result::Renamed : result::BatchEnd;
       }
       std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
       std::size_t nul = text.find('\0');
       std::string_view rawName = text.substr(0, nul);
       std::optional<std::string> name = PlainReceivedName(rawName);
       if (!name) return GiveUp(t, result::InvalidName);
-      // The existing file of that name is replaced only now that the
-      // header has been checked.
-      if (!file.Create(directory + "/" + *name, /*followLinks=*/false))
+      // The file is created only now that the header has been checked.
+      DownloadPlace place = OpenForDownload(DownloadRulesOf(t), directory + "/" + *name, file);
+      if (place.how == Placed::Refused) {
+        WriteEndOfFileText(s, RefusalText(place.why));
         return GiveUp(t, result::InvalidName);
+      }
       fileOpen = true;
       SendOne(t, ACK);
-      WriteAt(s, 1, status_row::File, "Dload File: " + FitName(*name));
-      WriteAt(s, 1, status_row::EndOfFile, "      ");
+      WriteAt(s, 1, status_row::File, "Dload File: " + FitName(ShownName(place.path)));
+      if (place.how == Placed::Renamed) {
+        renamed = true;
+        WriteEndOfFileText(s, "New name: " + std::string(ShownName(place.path)));
+      } else {
+        WriteAt(s, 1, status_row::EndOfFile, "      ");
+      }
       c.block = 1;
       c.consecutive = 0;
       size = nul == std::string_view::npos ? DeclaredSize{} : ParseDeclaredSize(text.substr(nul + 1));

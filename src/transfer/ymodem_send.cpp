@@ -54,7 +54,10 @@ FileOutcome SendHeader(Terminal& t, std::string_view name, std::uint64_t size, M
                        TransferCounters& c) {
   Screen& s = t.screen;
   ReceiverStart r = WaitForReceiver(t, kReceiverWait);
-  if (r == ReceiverStart::Escape) return {result::Cancelled, false};
+  if (r == ReceiverStart::Escape) {
+    ForgetEscape(t);  // this file only: the batch goes on
+    return {result::Cancelled, false};
+  }
   if (r == ReceiverStart::TimedOut) {
     SendCancel(t);
     return {result::InitTimeout, true};
@@ -159,7 +162,7 @@ int SendYmodemSingle(Terminal& t, TransferFile& file, std::string_view name,
                      unsigned lineSpeed) {
   TransferCounters c;
   ShowFile(t.screen, name.substr(0, kNameColumns), file.Size(), lineSpeed, 0);
-  WatchCarrier(t);
+  BeginTransfer(t);
   FlushReceiveRing(t.serial);
   Mode mode = Mode::Crc;
   FileOutcome o = SendData(t, file, mode, /*batch=*/false, c);
@@ -168,7 +171,7 @@ int SendYmodemSingle(Terminal& t, TransferFile& file, std::string_view name,
 }
 
 int SendYmodemBatch(Terminal& t, FileSearch& search, unsigned lineSpeed) {
-  WatchCarrier(t);
+  BeginTransfer(t);
   FlushReceiveRing(t.serial);
   Mode mode = Mode::Crc;
   bool modeKnown = false;

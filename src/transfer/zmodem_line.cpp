@@ -21,6 +21,8 @@ constexpr int kQuietAfterAbortMs = 200;
 }  // namespace
 
 Got LineSource::Next(std::uint8_t& b) {
+  // ESC taken by an earlier wait ends every read after it.
+  if (t_.transfer.escapePressed) return Got::Escape;
   if (++sinceKeys_ >= kKeysEvery) {
     sinceKeys_ = 0;
     if (transfer::EscapePressed(t_)) return Got::Escape;

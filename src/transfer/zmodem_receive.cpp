@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/terminal.h"
+#include "transfer/download_place.h"
 #include "screen/screen.h"
 #include "transfer/transfer_file.h"
 #include "transfer/transfer_line.h"
@@ -29,6 +30,10 @@ constexpr std::uint8_t kCapabilities = CANFDX | CANOVIO | CANFC32;
 constexpr std::size_t kMaxAttention = 32;
 constexpr int kQuietAfterMs = 100;
 constexpr int kShowEvery = 16;  // subpackets between updates of the counters
+// Frames in a row that neither offer a file nor end the session (a sender
+// that answers every reply with a command, a challenge or its opening):
+// past this many the receiver gives up.
+constexpr int kMaxIdleFrames = 20;
 
 class Receiver {
  public:
@@ -57,6 +62,11 @@ class Receiver {
   void Worst(int code) {
     if (outcome_ == result::Success) outcome_ = code;
   }
+  // The session's result: the worst of its files, else whether one of
+  // them had to take a new name.
+  int Outcome() const {
+    return outcome_ == result::Success && renamed_ ? result::Renamed : outcome_;
+  }
   std::span<std::uint8_t> Buffer() { return buffer_; }
 
   Terminal& t_;
@@ -70,6 +80,7 @@ class Receiver {
   int files_ = 0;
   int outcome_ = result::Success;
   int failure_ = result::Success;  // what ended the session, when it failed
+  bool renamed_ = false;  // a file arrived under a new name
 };
 
 int Receiver::Fail(int code) {
@@ -89,7 +100,7 @@ void Receiver::AskFrom(std::uint64_t position) {
 }
 
 int Receiver::Run() {
-  transfer::WatchCarrier(t_);
+  transfer::BeginTransfer(t_);
   c_.startSecond = transfer::SecondOfDay(t_);
   c_.errors = 0;
   c_.consecutive = 0;
@@ -99,6 +110,7 @@ int Receiver::Run() {
   SendZrinit();
   bool started = false;  // the sender has answered
   int tries = 1;
+  int idleFrames = 0;  // since the last file was offered
   for (;;) {
     Header h;
     Status st = reader_.ReadHeader(h);
@@ -122,6 +134,10 @@ int Receiver::Run() {
       continue;
     }
     started = true;
+    if (h.type != Frame::ZFILE && h.type != Frame::ZFIN && ++idleFrames > kMaxIdleFrames) {
+      SendAbort(t_);
+      return result::NakedBlocks;
+    }
     Subpacket sp;
     switch (h.type) {
       case Frame::ZRQINIT:
@@ -154,6 +170,7 @@ int Receiver::Run() {
           SendHexHeader(t_, PositionHeader(Frame::ZNAK, 0));
           break;
         }
+        idleFrames = 0;
         FileInfo info = ParseFileInfo(std::span<const std::uint8_t>(buffer_.data(), sp.length));
         FileEnd end = ReceiveFile(info, conversion == ZCRESUM);
         if (end == FileEnd::Failed) return failure_;
@@ -162,7 +179,7 @@ int Receiver::Run() {
         if (end == FileEnd::SessionOver) {
           SendHexHeader(t_, PositionHeader(Frame::ZFIN, 0));
           transfer::PurgeLine(t_, kQuietAfterMs);
-          return outcome_;
+          return Outcome();
         }
         SendZrinit();
         break;
@@ -171,10 +188,13 @@ int Receiver::Run() {
         SendHexHeader(t_, PositionHeader(Frame::ZFIN, 0));
         // The sender's "OO", and anything else, is not for the screen.
         transfer::PurgeLine(t_, kQuietAfterMs);
-        return outcome_;
+        return Outcome();
       case Frame::ZCOMMAND:
         // Commands from the other side are never run.
-        reader_.ReadSubpacket(Buffer(), sp);
+        if (reader_.ReadSubpacket(Buffer(), sp) == Status::Escape) {
+          SendAbort(t_);
+          return result::Cancelled;
+        }
         SendHexHeader(t_, PositionHeader(Frame::ZCOMPL, 1));
         break;
       case Frame::ZCHALLENGE:
@@ -208,7 +228,11 @@ std::optional<std::uint32_t> Receiver::AskSenderCrc(std::uint64_t length) {
     if (h.type == Frame::ZFILE) {
       // Our question was lost and the file offered again.
       Subpacket sp;
-      reader_.ReadSubpacket(Buffer(), sp);
+      if (reader_.ReadSubpacket(Buffer(), sp) == Status::Escape) {
+        failure_ = result::Cancelled;
+        SendAbort(t_);
+        return std::nullopt;
+      }
     }
   }
   return std::nullopt;
@@ -226,11 +250,17 @@ Receiver::FileEnd Receiver::ReceiveFile(const FileInfo& info, bool resumeAllowed
     return FileEnd::Skipped;
   }
   std::string path = directory_ + "/" + *name;
+  if (IsProgramFileName(path)) {
+    Note(RefusalText(Refusal::ProgramFile));
+    Worst(result::InvalidName);
+    SendHexHeader(t_, PositionHeader(Frame::ZSKIP, 0));
+    return FileEnd::Skipped;
+  }
   LocalFile local = ExamineLocalFile(path);
   std::uint64_t start = 0;
   switch (PlanFor(local, info.size, resumeAllowed)) {
     case Plan::Refuse:
-      Note("Not a plain file: refused.");
+      Note(RefusalText(Refusal::NotPlain));
       Worst(result::InvalidName);
       SendHexHeader(t_, PositionHeader(Frame::ZSKIP, 0));
       return FileEnd::Skipped;
@@ -252,12 +282,21 @@ Receiver::FileEnd Receiver::ReceiveFile(const FileInfo& info, bool resumeAllowed
       break;
   }
   TransferFile file;
-  bool opened = start > 0 ? file.OpenToContinue(path) : file.Create(path, /*followLinks=*/false);
-  if (!opened || (start > 0 && file.Size() != start)) {
-    Note("Cannot be written: refused.");
+  // A sender that offered to continue never has the file here emptied:
+  // what differs from its file arrives under a new name.
+  DownloadRules rules = DownloadRulesOf(t_);
+  DownloadPlace place = start > 0 ? OpenToContinueDownload(rules, path, start, file)
+                                  : OpenForDownload(rules, path, file, /*keepExisting=*/resumeAllowed);
+  if (place.how == Placed::Refused) {
+    Note(RefusalText(place.why));
     Worst(result::InvalidName);
     SendHexHeader(t_, PositionHeader(Frame::ZSKIP, 0));
     return FileEnd::Skipped;
+  }
+  if (place.how == Placed::Renamed) {
+    renamed_ = true;
+    ShowZmodemFile(s_, ZmodemSide::Download, ShownName(place.path), ZmodemSizeText(info.size));
+    Note("Saved as " + std::string(ShownName(place.path)) + ".");
   }
   if (start > 0) Note("Resumed at " + std::to_string(start) + ".");
   return ReceiveData(file, start, info.size);
@@ -341,7 +380,8 @@ Receiver::FileEnd Receiver::ReceiveData(TransferFile& file, std::uint64_t positi
       case Frame::ZFILE: {
         // Our ZRPOS was lost: the file is offered again.
         Subpacket sp;
-        reader_.ReadSubpacket(Buffer(), sp);
+        if (reader_.ReadSubpacket(Buffer(), sp) == Status::Escape) return give_up(result::Cancelled);
+        if (OneMoreError(Status::BadFrame)) return give_up(result::NakedBlocks);
         AskFrom(position);
         break;
       }
@@ -356,6 +396,9 @@ Receiver::FileEnd Receiver::ReceiveData(TransferFile& file, std::uint64_t positi
       case Frame::ZCAN:
         return ended(result::Cancelled);
       default:
+        // Nothing a sender says in the middle of a file: it must not keep
+        // the file going for ever.
+        if (OneMoreError(Status::BadFrame)) return give_up(result::NakedBlocks);
         break;
     }
   }

@@ -137,7 +137,7 @@ Sender::Reply Sender::Poll(Header& h) {
 }
 
 int Sender::Start() {
-  transfer::WatchCarrier(t_);
+  transfer::BeginTransfer(t_);
   static constexpr std::string_view kStartCommand = "rz\r";
   transfer::SendBytes(t_, std::span(reinterpret_cast<const std::uint8_t*>(kStartCommand.data()),
                                     kStartCommand.size()));

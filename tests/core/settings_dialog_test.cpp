@@ -86,8 +86,9 @@ TEST_F(SettingsDialogTest, EscapeAtTheFirstPromptLeavesTheTradeSettings) {
 }
 
 TEST_F(SettingsDialogTest, EmptyEntriesKeepEveryValue) {
-  Run({"\r", "\r", "\r", "\r", "\r", "\r", "\r", "\r", "\r", "\r"});
+  Run({"\r", "\r", "\r", "\r", "\r", "\r", "\r", "\r", "\r", "\r", "\r", "\r"});
   EXPECT_TRUE(tt.t.transfer.zmodemAutoStart);
+  EXPECT_FALSE(tt.t.transfer.replaceExisting);
   EXPECT_DOUBLE_EQ(tt.t.dial.DialerDelay, 4.0);
   EXPECT_DOUBLE_EQ(tt.t.trade.buyMargin, 0.96);
   EXPECT_DOUBLE_EQ(tt.t.trade.sellMargin, 1.04);
@@ -99,7 +100,7 @@ TEST_F(SettingsDialogTest, EmptyEntriesKeepEveryValue) {
 TEST_F(SettingsDialogTest, ScreenIsPutBackAfterwards) {
   const Cells before = tt.t.screen.model.cells;
   const int column = CursorColumn(tt.t.screen);
-  Run({"\r", "\r", "0.97 1.02\r", "\r", "3\r", "\r", "10 10\r", "\r", "n", "\r"});
+  Run({"\r", "\r", "0.97 1.02\r", "\r", "3\r", "\r", "10 10\r", "\r", "n", "\r", "y", "\r"});
   EXPECT_TRUE(tt.t.screen.model.cells == before);
   EXPECT_EQ(CursorColumn(tt.t.screen), column);
   EXPECT_EQ(CursorRow(tt.t.screen), 1);
@@ -109,6 +110,7 @@ TEST_F(SettingsDialogTest, ScreenIsPutBackAfterwards) {
   EXPECT_DOUBLE_EQ(tt.t.trade.tradingFactor, 3);
   EXPECT_DOUBLE_EQ(tt.t.trade.deltaOffer, 10);
   EXPECT_FALSE(tt.t.transfer.zmodemAutoStart);
+  EXPECT_TRUE(tt.t.transfer.replaceExisting);
 }
 
 // The last screen: the ZMODEM auto-download switch, answered with one key.
@@ -124,7 +126,7 @@ TEST_F(SettingsDialogTest, TheAutoDownloadSwitchTakesYNOrEnter) {
     seen.clear();
     bool prompted = c.key != "\x1b";
     if (prompted)
-      Run({"\r\r", "\r\r", "\r\r", "\r\r", c.key, "\r"});
+      Run({"\r\r", "\r\r", "\r\r", "\r\r", c.key, "\r", "\x1b"});
     else
       Run({"\r\r", "\r\r", "\r\r", "\r\r", c.key});
     EXPECT_EQ(tt.t.transfer.zmodemAutoStart, c.after) << c.key;
@@ -137,6 +139,16 @@ TEST_F(SettingsDialogTest, TheAutoDownloadSwitchTakesYNOrEnter) {
           << c.key;
     }
   }
+}
+
+// After it, the switch that lets downloads replace files (off at start).
+TEST_F(SettingsDialogTest, TheReplaceSwitchComesLastAndIsOffAtFirst) {
+  EXPECT_FALSE(tt.t.transfer.replaceExisting);
+  Run({"\r\r", "\r\r", "\r\r", "\r\r", "\r\r", "y", "\r"});
+  EXPECT_TRUE(tt.t.transfer.replaceExisting);
+  EXPECT_EQ(SeenRow(5, 1).substr(0, 25), " Downloads replace files ");
+  EXPECT_EQ(SeenRow(5, 8).substr(0, 19), " Replacing is OFF. ");
+  EXPECT_EQ(SeenRow(6, 11).substr(0, 18), " Replacing is ON. ");
 }
 
 // One entry on one of the trade screens: whether it is accepted and what

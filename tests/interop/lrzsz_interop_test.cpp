@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <cstdio>
 
 #include "interop/corvane_side.h"
 #include "interop/file_bytes.h"
@@ -179,6 +180,30 @@ TEST_F(LrzszInterop, BatchFromSbArrivesWithExactSizes) {
   }
 }
 
+// sb offering a name already taken here, then the program's own
+// configuration file: the first arrives under a new name, the second is
+// refused and ends the batch, and neither file here is touched.
+TEST_F(LrzszInterop, ABatchFromSbNeverReplacesAFileNorWritesTheConfiguration) {
+  const Bytes mine = {'m', 'i', 'n', 'e'};
+  WriteAll(in / "ONEK.DAT", mine);
+  WriteAll(out / "crvn.cfg", RandomBytes(200, 31));
+  Wiring w(std::nullopt);
+  Child peer({"sb", "-q", "ONEK.DAT", "crvn.cfg"}, w.PeerFd(), out.string(), peerLog.string(), w.PeerOutFd());
+  w.PeerStarted();
+  int code;
+  {
+    CorvaneSide side(w.CorvaneReadFd(), w.CorvaneWriteFd());
+    TransferFile file;
+    TransferCounters c;
+    code = ReceiveYmodem(side.t, true, file, c, in.string());
+  }
+  EXPECT_EQ(code, result::InvalidName) << TransferResult(code, TransferKind::Receive) << Log();
+  peer.Wait(std::chrono::seconds(30));
+  EXPECT_EQ(ReadAll(in / "ONEK.DAT"), mine);
+  EXPECT_EQ(ReadAll(in / "ONEK.DAT.1"), files[1].second);
+  EXPECT_FALSE(fs::exists(in / "crvn.cfg"));
+}
+
 struct SendCase {
   const char* label;
   bool oneK;  // 1K XMODEM (the single-file YMODEM send)
@@ -221,6 +246,43 @@ INSTANTIATE_TEST_SUITE_P(Modes, SendToRx,
                                            SendCase{"Crc1K", true, true},
                                            SendCase{"Checksum1K", true, false}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// rx on a single pty behind a relay, as under a telnet server or a pty
+// relay: it empties its terminal's output as it exits, its last ACK (the
+// answer to EOT) with it whenever the relay has not read it yet. The
+// upload must end at once all the same, never after four unanswered EOTs;
+// twenty runs catch a one-in-two fault.
+TEST_F(LrzszInterop, AnXmodemUploadToRxOnASinglePtyEndsEveryTime) {
+  const Bytes data = RandomBytes(100, 30);
+  WriteAll(out / "ONE.DAT", data);
+  Bytes want = data;
+  want.resize(128, 26);
+  int unconfirmed = 0;
+  for (int run = 0; run < 20; ++run) {
+    fs::remove(in / "ONE.DAT");
+    PtyPair peerPty, corvanePty;
+    Child rx({"rx", "-q", "-c", "ONE.DAT"}, peerPty.slave.get(), in.string(), peerLog.string());
+    peerPty.slave.Reset();
+    auto relay = std::make_unique<Relay>(::dup(peerPty.master.get()), ::dup(corvanePty.slave.get()), Noise{});
+    corvanePty.slave.Reset();
+    int code;
+    {
+      CorvaneSide side(corvanePty.master.get());
+      TransferFile file;
+      EXPECT_TRUE(file.OpenForReading((out / "ONE.DAT").string()));
+      TransferCounters c;
+      code = SendXmodem(side.t, file, 57600, c);
+    }
+    relay.reset();
+    int peerExit = rx.Wait(std::chrono::seconds(30));
+    ASSERT_TRUE(TransferSucceeded(code)) << "run " << run << ": " << TransferResult(code, TransferKind::XmodemSend)
+                                         << Log();
+    ASSERT_EQ(peerExit, 0) << "run " << run << Log();
+    ASSERT_EQ(ReadAll(in / "ONE.DAT"), want) << "run " << run;
+    if (code == result::EndUnconfirmed) ++unconfirmed;
+  }
+  std::printf("EOT answers swept away by rx's exit: %d of 20\n", unconfirmed);
+}
 
 TEST_F(LrzszInterop, BatchToRbArrivesWithExactSizes) {
   Outcome o = RunAgainst({"rb", "-q"}, in, [&](CorvaneSide& side) {

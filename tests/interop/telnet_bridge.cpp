@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <libtelnet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -76,6 +77,11 @@ void TelnetBridge::Run() {
   if (stop_ || !(p.revents & POLLIN)) return;
   client_ = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
   if (client_ < 0) return;
+  // Each answer goes out as it is written, as a telnet server sends it:
+  // Nagle's algorithm would hold a block's answer for the peer's delayed
+  // ACK.
+  int on = 1;
+  ::setsockopt(client_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   telnet_ = telnet_init(kOptions, &TelnetBridge::OnEvent, 0, this);
   telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_BINARY);
   telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_BINARY);

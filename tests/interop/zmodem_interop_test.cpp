@@ -379,6 +379,58 @@ TEST_F(ZmodemInterop, NamesWithADirectoryAreStoredPlainAndALinkIsRefused) {
   EXPECT_EQ(ReadAll(in / "TARGET"), (Bytes{'k', 'e', 'e', 'p'}));
 }
 
+// What sz offers never replaces a file silently and never writes the
+// program's own files: with replacing on, the program's files and a file
+// with a second hard link (outside the folder) are refused and the rest
+// replaced; with it off, a resume offer over a different or larger file
+// gets a new name and the file here stays whole.
+TEST_F(ZmodemInterop, SzNeverWritesTheProgramsFilesNorThroughAHardLink) {
+  fs::create_directories(dir.path() / "elsewhere");
+  const Bytes outside = {'k', 'e', 'e', 'p'};
+  WriteAll(dir.path() / "elsewhere" / "ELSE.TXT", outside);
+  fs::create_hard_link(dir.path() / "elsewhere" / "ELSE.TXT", in / "LINKED.DAT");
+  const Bytes directory = {'d', 'i', 'r'};
+  WriteAll(in / "VERADA.LST", directory);
+  WriteAll(in / "EXIST.DAT", Bytes{'o', 'l', 'd'});
+  for (const char* name : {"VERADA.LST", "crvn.cfg", "EXIST.DAT", "LINKED.DAT"})
+    WriteAll(out / name, RandomBytes(2000, 20));
+  TransferCounters counters;
+  Outcome o = RunPeer(Path::Pty, {"sz", "-q", "VERADA.LST", "crvn.cfg", "EXIST.DAT", "LINKED.DAT"}, out,
+                      peerLog, nullptr, [&](CorvaneSide& side) {
+                        side.t.transfer.replaceExisting = true;
+                        return ReceiveZmodem(side.t, counters, in.string());
+                      });
+  EXPECT_EQ(o.code, result::InvalidName) << TransferResult(o.code, TransferKind::Receive) << Log();
+  EXPECT_EQ(o.peerExit, 0) << Log();
+  EXPECT_EQ(ReadAll(in / "VERADA.LST"), directory);
+  EXPECT_FALSE(fs::exists(in / "crvn.cfg"));
+  EXPECT_EQ(ReadAll(dir.path() / "elsewhere" / "ELSE.TXT"), outside);
+  EXPECT_TRUE(ReadAll(in / "EXIST.DAT") == ReadAll(out / "EXIST.DAT"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(in), fs::directory_iterator()), 3);
+}
+
+TEST_F(ZmodemInterop, ASzResumeOfADifferentOrLargerFileNeverTruncatesIt) {
+  const Bytes larger = RandomBytes(9000, 21);
+  const Bytes other = RandomBytes(1000, 22);
+  WriteAll(in / "LARGER.DAT", larger);
+  WriteAll(in / "OTHER.DAT", other);
+  WriteAll(out / "LARGER.DAT", RandomBytes(4000, 23));
+  WriteAll(out / "OTHER.DAT", RandomBytes(5000, 24));
+  TransferCounters counters;
+  // -r: sz offers to continue each file.
+  Outcome o = RunPeer(Path::Pty, {"sz", "-q", "-r", "LARGER.DAT", "OTHER.DAT"}, out, peerLog, nullptr,
+                      [&](CorvaneSide& side) {
+                        side.t.transfer.replaceExisting = true;
+                        return ReceiveZmodem(side.t, counters, in.string());
+                      });
+  EXPECT_EQ(o.code, result::Renamed) << TransferResult(o.code, TransferKind::Receive) << Log();
+  EXPECT_EQ(o.peerExit, 0) << Log();
+  EXPECT_EQ(ReadAll(in / "LARGER.DAT"), larger);
+  EXPECT_EQ(ReadAll(in / "OTHER.DAT"), other);
+  EXPECT_TRUE(ReadAll(in / "LARGER.DAT.1") == ReadAll(out / "LARGER.DAT"));
+  EXPECT_TRUE(ReadAll(in / "OTHER.DAT.1") == ReadAll(out / "OTHER.DAT"));
+}
+
 // A full disk: the file size limit stands in for it, in a child process.
 bool FullDiskCancelsTheDownload(const fs::path& out, const fs::path& in, const fs::path& log) {
   std::signal(SIGXFSZ, SIG_IGN);

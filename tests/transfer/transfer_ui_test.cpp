@@ -86,6 +86,22 @@ TEST_F(TransferUiTest, PgDnBatchReceivesTheFilesItIsSent) {
   EXPECT_EQ(dir.Read("SECOND"), std::string(b.begin(), b.end()));
 }
 
+// A name typed for a download follows the rule of every download: the
+// program's own files are refused, a taken name gives a new one.
+TEST_F(TransferUiTest, ATypedNameThatIsTakenGetsANewOneAndOwnFilesAreRefused) {
+  dir.Write("GOT.DAT", "mine");
+  PeerSender peer(tt.line, tt.clock);
+  peer.blockLength = 1024;
+  Bytes a = Pattern(1024, 5);
+  peer.files = {{"", a}};
+  tt.console.Type("b\rverada.lst\rGOT.DAT\r");
+  DownloadMenu(tt.t);
+  EXPECT_EQ(ResultText(), "      Saved under a new name.     ");
+  EXPECT_FALSE(std::filesystem::exists("verada.lst"));
+  EXPECT_EQ(dir.Read("GOT.DAT"), "mine");
+  EXPECT_EQ(dir.Read("GOT.DAT.1"), std::string(a.begin(), a.end()));
+}
+
 TEST_F(TransferUiTest, PgUpSingleFileSendsWithUploadWording) {
   PeerReceiver receiver(tt.line);
   dir.Write("PAYLOAD.BIN", std::string(1500, 'p'));

@@ -120,7 +120,17 @@ TEST_F(YmodemReceiveTest, ASymbolicLinkIsNotFollowed) {
   EXPECT_EQ(dir.Read("target"), "keep me");
 }
 
+TEST_F(YmodemReceiveTest, AnExistingFileIsKeptAndTheNewOneRenamed) {
+  dir.Write("OLD", "old contents");
+  Bytes a = Pattern(20);
+  peer.files = {{Header("OLD", "20"), a}};
+  EXPECT_EQ(ReceiveBatch(), result::Renamed);
+  EXPECT_EQ(dir.Read("OLD"), "old contents");
+  EXPECT_EQ(ReadAll("OLD.1"), a);
+}
+
 TEST_F(YmodemReceiveTest, AnExistingFileIsReplacedOnlyAfterAGoodHeader) {
+  tt.t.transfer.replaceExisting = true;
   dir.Write("OLD", "old contents");
   Bytes a = Pattern(20);
   peer.files = {{Header("OLD", "20"), a}};

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "transfer/peers.h"
-#include "transfer/zmodem_autostart.h"
+#include "transfer/zmodem_opening.h"
 #include "transfer/zmodem_crc32.h"
 #include "transfer/zmodem_escape.h"
 #include "transfer/zmodem_frames.h"
@@ -276,23 +276,47 @@ TEST(ZmodemReader, ASubpacketMayFollowAHexHeader) {
   EXPECT_EQ(o.data, BytesOf("\r\n"));
 }
 
-TEST(ZmodemAutoStart, TheOpeningOfASendIsNoticedOnce) {
+// The opening as senders write it: "rz", CR, then ZRQINIT in hex (CR,
+// LF with its parity bit, XON), or in a binary form.
+std::string Opening(HeaderFormat format, std::uint8_t f0 = 0) {
+  Bytes wire;
+  Header h = FlagsHeader(Frame::ZRQINIT, f0);
+  if (format == HeaderFormat::Hex) {
+    AppendHexHeader(wire, h);
+  } else {
+    Escaper escaper;
+    AppendBinaryHeader(wire, h, format == HeaderFormat::Bin32, escaper);
+  }
+  return "rz\r" + std::string(wire.begin(), wire.end());
+}
+
+TEST(ZmodemAutoStart, OnlyAWholeOpeningWithARightCheckIsNoticed) {
   struct Case {
+    std::string label;
     std::string text;
     int opens;
   };
+  const std::string hex = Opening(HeaderFormat::Hex);
   const Case cases[] = {
-      {std::string("rz\r**\x18" "B00000000000000\r\x8a\x11"), 1},
-      {std::string("**\x18" "B00000000000000\r\x8a\x11**\x18" "B00000000000000"), 2},
-      {"*B00 and **B00 are text", 0},
-      {std::string("**\x18" "B0100000023be50"), 0},  // a ZRINIT: the other side receives
-      {std::string("*\x18*\x18" "B00"), 1},
+      {"as sz sends it", std::string("rz\r**\x18" "B00000000000000\r\x8a\x11"), 1},
+      {"written by the frame writer", hex, 1},
+      {"twice", hex + "Sending...\r\n" + hex, 2},
+      {"with flags", Opening(HeaderFormat::Hex, 0x12), 1},
+      {"binary, CRC-16", Opening(HeaderFormat::Bin16), 1},
+      {"binary, CRC-32", Opening(HeaderFormat::Bin32), 1},
+      {"its first bytes in a chat line", std::string("Bob says: **\x18" "B00 hi\r\n"), 0},
+      {"cut before the check", std::string("**\x18" "B0000000000"), 0},
+      {"without its line end", std::string("**\x18" "B00000000000000 "), 0},
+      {"a wrong check", std::string("**\x18" "B00000000000001\r\n"), 0},
+      {"text", "*B00 and **B00 are text", 0},
+      {"a ZRINIT: the other side receives", std::string("**\x18" "B0100000023be50\r\n"), 0},
+      {"a wrong binary check", std::string("*\x18" "A\0\0\0\0\0\0\x01"), 0},
   };
   for (const Case& c : cases) {
-    std::uint8_t matched = 0;
+    OpeningWatch watch;
     int opens = 0;
-    for (char ch : c.text) opens += MatchesZmodemStart(matched, static_cast<std::uint8_t>(ch)) ? 1 : 0;
-    EXPECT_EQ(opens, c.opens) << c.text;
+    for (char ch : c.text) opens += watch.Feed(static_cast<std::uint8_t>(ch)) ? 1 : 0;
+    EXPECT_EQ(opens, c.opens) << c.label;
   }
 }
 

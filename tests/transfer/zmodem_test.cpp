@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "core/main_loop.h"
+#include "capture/raw_file.h"
+#include "macros/wait_for_line.h"
 #include "platform/exit_chain.h"
 #include "platform/fake_console.h"
 #include "screen/windows.h"
@@ -18,6 +20,8 @@
 #include "transfer/transfer_menus.h"
 #include "transfer/transfer_result.h"
 #include "transfer/transfer_status.h"
+#include "transfer/transfer_window.h"
+#include "transfer/transfers.h"
 #include "transfer/zmodem_autostart.h"
 #include "transfer/zmodem_crc32.h"
 #include "transfer/zmodem_peers.h"
@@ -55,6 +59,7 @@ class ZmodemTest : public ::testing::Test {
   TestTerminal tt;
   TransferCounters counters;
   std::string resultRow;
+  bool typed = false;
 };
 
 TEST_F(ZmodemTest, PgDnReceivesABatchNamedByTheSender) {
@@ -88,6 +93,57 @@ TEST_F(ZmodemTest, TheMainLoopStartsTheDownloadWhenTheSenderOpens) {
   // The terminal is back as it was, with the text that came before.
   EXPECT_EQ(tt.t.screen.depth, 0);
   EXPECT_EQ(tt.Row(2).substr(0, 16), "Sending AUTO.DAT");
+}
+
+TEST_F(ZmodemTest, TheOpeningIsWipedFromTheScreen) {
+  InstallZmodemAutoStart(tt.t);
+  ZmodemPeerSender peer(tt.line);
+  peer.files = {{"WIPE.DAT", Pattern(100)}};
+  tt.line.Queue("Command [TL=00:00:00]:[1] (?=Help)? ");
+  peer.Open();
+  for (int pass = 0; pass < 200 && !peer.finished; ++pass) MainLoopPass(tt.t);
+  ASSERT_TRUE(peer.finished);
+  EXPECT_EQ(tt.Row(2), "Command [TL=00:00:00]:[1] (?=Help)? " + std::string(44, ' '));
+  EXPECT_EQ(CursorColumn(tt.t.screen), 37);
+  for (int row = 1; row <= kScreenRows; ++row) EXPECT_EQ(tt.Row(row).find("B0000"), std::string::npos) << row;
+}
+
+// Another player's chat line holding the first bytes of an opening, at
+// the game's prompt: no download, and nothing goes to the game.
+TEST_F(ZmodemTest, AChatLineWithTheFirstBytesOfAnOpeningStartsNothing) {
+  InstallZmodemAutoStart(tt.t);
+  tt.line.Queue("Command [TL=00:00:00]:[1] (?=Help)? ");
+  tt.line.Queue(std::string("\r\nR Bob **\x18" "B00 look at this\r\n"));
+  tt.line.Queue("Command [TL=00:00:00]:[1] (?=Help)? ");
+  for (int pass = 0; pass < 100; ++pass) MainLoopPass(tt.t);
+  EXPECT_TRUE(tt.line.TakeSent().empty());
+  EXPECT_EQ(tt.t.screen.depth, 0);
+  EXPECT_EQ(tt.speaker.tones.size(), 0u);
+  EXPECT_EQ(tt.Row(3).substr(0, 8), "R Bob **");
+}
+
+// While a macro waits for the game, an opening starts nothing (the
+// macro's answers would go to the sender): a box says it came.
+TEST_F(ZmodemTest, AnOpeningDuringAMacroStartsNothingAndIsToldInABox) {
+  InstallZmodemAutoStart(tt.t);
+  ZmodemPeerSender peer(tt.line);
+  peer.files = {{"MACRO.DAT", Pattern(100)}};
+  peer.Open();
+  tt.line.Queue("Command [TL=00:00:00]:[1] (?=Help)? \r\n");
+  bool boxSeen = false;
+  tt.line.beforeRead = [&] {
+    for (int row = 1; row <= kScreenRows; ++row)
+      if (tt.Row(row).find("A ZMODEM download was offered") != std::string::npos) boxSeen = true;
+  };
+  bool running = true;
+  std::string line;
+  WordList words;
+  EXPECT_GT(WaitForLine(tt.t, kPromptDelimiters, line, "", words, running), 0);
+  EXPECT_TRUE(boxSeen);
+  for (int pass = 0; pass < 50; ++pass) MainLoopPass(tt.t);
+  EXPECT_TRUE(tt.line.TakeSent().empty());
+  EXPECT_FALSE(fs::exists("MACRO.DAT"));
+  EXPECT_EQ(tt.t.screen.depth, 0);
 }
 
 TEST_F(ZmodemTest, NothingStartsWhenTheSwitchIsOffOrTheOpeningIsOld) {
@@ -177,29 +233,38 @@ TEST_F(ZmodemTest, ASymbolicLinkOrADirectoryIsNeverWrittenThrough) {
 }
 
 // An existing file of the same name: what the transfer asks for and
-// what it leaves.
+// what it leaves. A file is never emptied unless replacing is on, and a
+// sender that offered to continue never has it emptied.
 struct ExistingCase {
   const char* label;
   std::size_t have;    // bytes of the original here
   bool damaged;        // and one of them changed
   bool allowResume;    // the sender allows continuing
+  bool replace;        // F10: downloads replace files
   std::vector<std::uint32_t> requests;  // ZRPOS asked
   int skips;
+  const char* storedAs;  // where the whole file ends up
 };
 
 class ExistingFile : public ZmodemTest, public ::testing::WithParamInterface<ExistingCase> {};
 
-TEST_P(ExistingFile, IsContinuedSkippedOrReplacedAsItDeserves) {
+TEST_P(ExistingFile, IsContinuedSkippedRenamedOrReplacedAsItDeserves) {
   const ExistingCase& c = GetParam();
   Bytes original = Pattern(10000, 9);
   Bytes here(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(c.have));
   if (c.damaged) here[c.have / 2] ^= 1;
   dir.Write("DATA.BIN", Text(here));
+  tt.t.transfer.replaceExisting = c.replace;
   ZmodemPeerSender peer(tt.line);
   peer.files = {{"DATA.BIN", original, std::nullopt, true, c.allowResume}};
   peer.Open();
-  EXPECT_EQ(Receive(), result::Success);
-  EXPECT_EQ(dir.Read("DATA.BIN"), Text(original));
+  bool renamed = std::string(c.storedAs) != "DATA.BIN";
+  EXPECT_EQ(Receive(), renamed ? result::Renamed : result::Success);
+  EXPECT_EQ(dir.Read(c.storedAs), Text(original));
+  // What was here is kept as it was when the file went elsewhere.
+  if (renamed) {
+    EXPECT_EQ(dir.Read("DATA.BIN"), Text(here));
+  }
   EXPECT_EQ(peer.requests, c.requests);
   EXPECT_EQ(peer.skips, c.skips);
   std::uint64_t start = c.requests.empty() ? c.have : c.requests[0];
@@ -208,12 +273,82 @@ TEST_P(ExistingFile, IsContinuedSkippedOrReplacedAsItDeserves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ExistingFile,
-    ::testing::Values(ExistingCase{"PartContinued", 6000, false, true, {6000}, 0},
-                      ExistingCase{"PartReplacedWithoutLeave", 6000, false, false, {0}, 0},
-                      ExistingCase{"DamagedPartReplaced", 6000, true, true, {0}, 0},
-                      ExistingCase{"WholeSkipped", 10000, false, false, {}, 1},
-                      ExistingCase{"DamagedWholeReplaced", 10000, true, false, {0}, 0}),
+    ::testing::Values(
+        ExistingCase{"PartContinued", 6000, false, true, false, {6000}, 0, "DATA.BIN"},
+        ExistingCase{"PartContinuedWhenReplacing", 6000, false, true, true, {6000}, 0, "DATA.BIN"},
+        ExistingCase{"PartKeptWithoutLeave", 6000, false, false, false, {0}, 0, "DATA.BIN.1"},
+        ExistingCase{"PartReplacedWhenReplacing", 6000, false, false, true, {0}, 0, "DATA.BIN"},
+        ExistingCase{"DamagedPartKept", 6000, true, true, false, {0}, 0, "DATA.BIN.1"},
+        // A resume offer only ever continues: never emptied, replacing or not.
+        ExistingCase{"DamagedPartKeptWhenReplacing", 6000, true, true, true, {0}, 0, "DATA.BIN.1"},
+        ExistingCase{"WholeSkipped", 10000, false, false, false, {}, 1, "DATA.BIN"},
+        ExistingCase{"DamagedWholeKept", 10000, true, false, false, {0}, 0, "DATA.BIN.1"},
+        ExistingCase{"DamagedWholeReplacedWhenReplacing", 10000, true, false, true, {0}, 0, "DATA.BIN"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ZmodemTest, ALargerFileHereOfferedToContinueIsKeptAndTheNewOneRenamed) {
+  Bytes theirs = Pattern(4000, 14);
+  Bytes mine = Pattern(9000, 15);
+  dir.Write("BIGGER.BIN", Text(mine));
+  tt.t.transfer.replaceExisting = true;
+  ZmodemPeerSender peer(tt.line);
+  peer.files = {{"BIGGER.BIN", theirs, std::nullopt, true, /*allowResume=*/true}};
+  peer.Open();
+  EXPECT_EQ(Receive(), result::Renamed);
+  EXPECT_EQ(dir.Read("BIGGER.BIN"), Text(mine));
+  EXPECT_EQ(dir.Read("BIGGER.BIN.1"), Text(theirs));
+}
+
+TEST_F(ZmodemTest, NewNamesCountOnPastTheTakenOnes) {
+  dir.Write("TAKEN.DAT", "first");
+  dir.Write("TAKEN.DAT.1", "second");
+  ZmodemPeerSender peer(tt.line);
+  peer.files = {{"TAKEN.DAT", Pattern(300, 16)}};
+  peer.Open();
+  EXPECT_EQ(Receive(), result::Renamed);
+  EXPECT_EQ(dir.Read("TAKEN.DAT"), "first");
+  EXPECT_EQ(dir.Read("TAKEN.DAT.1"), "second");
+  EXPECT_EQ(dir.Read("TAKEN.DAT.2"), Text(Pattern(300, 16)));
+  EXPECT_EQ(tt.Row(kTransferTop + 7).substr(kTransferLeft - 1, 21), "Saved as TAKEN.DAT.2.");
+}
+
+// The program's own files, in any case, are never written, replacing or
+// not; neither is a file with another hard link, nor one held open.
+TEST_F(ZmodemTest, TheProgramsOwnFilesAndLinkedOnesAreNeverWritten) {
+  // A file outside the download folder, with a second name inside it.
+  fs::create_directory("OUTSIDE");
+  dir.Write("OUTSIDE/ELSEWHERE.TXT", "outside the folder");
+  fs::create_directory("IN");
+  fs::create_hard_link("OUTSIDE/ELSEWHERE.TXT", "IN/LINKED.TXT");
+  dir.Write("IN/VERADA.LST", "the directory");
+  RawFile capture;
+  ASSERT_FALSE(capture.Create("IN/OPEN.CAP", 0666, false, false).has_value());
+  tt.t.capture.files[0].file = std::move(capture);
+  tt.t.capture.files[0].attached = true;
+  for (bool replace : {false, true}) {
+    tt.t.transfer.replaceExisting = replace;
+    ZmodemPeerSender peer(tt.line);
+    peer.files = {{"VERADA.LST", Pattern(50)}, {"crvn.cfg", Pattern(50)}, {"Halvord.Cfg", Pattern(50)},
+                  {"swap.$$$", Pattern(50)},  {"LINKED.TXT", Pattern(50)},  {"OPEN.CAP", Pattern(50)},
+                  {"LAST.DAT", Pattern(7)}};
+    peer.Open();
+    SelectTransferArea(tt.t.screen);
+    TransferCounters cc;
+    EXPECT_EQ(ReceiveZmodem(tt.t, cc, "IN"), result::InvalidName);
+    // Without replacing, the taken names that may be written to take new names.
+    EXPECT_EQ(peer.skips, replace ? 6 : 4) << replace;
+    EXPECT_EQ(dir.Read("IN/VERADA.LST"), "the directory");
+    EXPECT_FALSE(fs::exists("IN/crvn.cfg"));
+    EXPECT_FALSE(fs::exists("IN/Halvord.Cfg"));
+    EXPECT_FALSE(fs::exists("IN/swap.$$$"));
+    EXPECT_EQ(dir.Read("OUTSIDE/ELSEWHERE.TXT"), "outside the folder");
+    EXPECT_EQ(dir.Read("IN/LAST.DAT"), Text(Pattern(7)));
+    fs::remove("IN/LAST.DAT");
+    tt.line.TakeSent();
+  }
+  // The capture file is still the program's: what went to it is there.
+  EXPECT_EQ(dir.Read("IN/OPEN.CAP"), "");
+}
 
 TEST_F(ZmodemTest, ADamagedSubpacketIsAskedForAgain) {
   ZmodemPeerSender peer(tt.line);
@@ -264,6 +399,83 @@ TEST_F(ZmodemTest, EscCancelsTheDownloadAndTellsTheSender) {
   std::string sent = Text(Bytes(tt.line.sent.begin(), tt.line.sent.end()));
   EXPECT_NE(sent.find(std::string(8, '\x18') + std::string(10, '\b')), std::string::npos);
   EXPECT_LT(fs::file_size("BIG.DAT"), 200000u);
+}
+
+// A sender that answers every reply with a bare ZCOMMAND header (it falls
+// silent after 400 of them).
+struct CommandLoopSender {
+  explicit CommandLoopSender(TestTerminal& tt) {
+    tt.line.onWrite = [this, &tt](std::string_view) {
+      if (answers >= 400) return;
+      ++answers;
+      if (pressed) ++afterKey;
+      Bytes wire;
+      AppendHexHeader(wire, PositionHeader(Frame::ZCOMMAND, 0));
+      tt.line.Queue(std::string_view(reinterpret_cast<const char*>(wire.data()), wire.size()));
+      if (answers == 5 && press) {
+        press(tt.console);
+        pressed = true;
+        pressedAtMs = tt.clock.NowMs();
+      }
+    };
+  }
+  std::function<void(FakeConsole&)> press;
+  int answers = 0;
+  int afterKey = 0;  // answers given after the key was pressed
+  bool pressed = false;
+  std::int64_t pressedAtMs = 0;
+};
+
+// The key is read before the far end has said much more, and the
+// download ends within a short virtual time of it, whatever it says.
+TEST_F(ZmodemTest, EscEndsADownloadFromASenderThatAnswersOnlyWithCommands) {
+  CommandLoopSender sender(tt);
+  sender.press = [](FakeConsole& k) { k.Key(27); };
+  EXPECT_EQ(Receive(), result::Cancelled);
+  EXPECT_TRUE(sender.pressed);
+  EXPECT_LE(sender.afterKey, 16);
+  EXPECT_LE(tt.clock.NowMs() - sender.pressedAtMs, 200);
+  EXPECT_NE(tt.line.sent.find(std::string(8, '\x18')), std::string::npos);
+}
+
+TEST_F(ZmodemTest, ASenderThatOnlySendsCommandsIsGivenUpOn) {
+  CommandLoopSender sender(tt);
+  EXPECT_EQ(Receive(), result::NakedBlocks);
+  EXPECT_LT(sender.answers, 30);
+}
+
+// Alt-X in the middle of a download: it is cancelled as by ESC, the
+// window closes without the tune, and the program ends.
+TEST_F(ZmodemTest, AltXCancelsTheDownloadThenEndsTheProgram) {
+  CommandLoopSender sender(tt);
+  sender.press = [](FakeConsole& k) { k.Extended(45); };
+  ZmodemReceive(tt.t);
+  EXPECT_EQ(resultRow.substr(0, 0), "");
+  EXPECT_LE(sender.afterKey, 16);
+  EXPECT_NE(tt.line.sent.find(std::string(8, '\x18')), std::string::npos);
+  EXPECT_FALSE(tt.t.core.TerminalRunning);
+  EXPECT_TRUE(tt.speaker.tones.empty());
+  EXPECT_EQ(tt.t.screen.depth, 0);
+}
+
+TEST_F(ZmodemTest, AltXDuringTheEndTuneEndsTheProgramAfterIt) {
+  ZmodemPeerSender peer(tt.line);
+  peer.files = {{"TUNE.DAT", Pattern(100)}};
+  peer.Open();
+  tt.console.whenEmpty = [this](FakeConsole& k) {
+    // The first key look of the tune.
+    if (tt.t.screen.depth > 0 && !tt.speaker.tones.empty() && tt.t.core.TerminalRunning && k.codes.empty() &&
+        !typed) {
+      k.Extended(45);
+      typed = true;
+    }
+  };
+  ZmodemReceive(tt.t);
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(dir.Read("TUNE.DAT"), Text(Pattern(100)));
+  EXPECT_FALSE(tt.t.core.TerminalRunning);
+  EXPECT_LT(tt.speaker.tones.size(), 90u);
+  EXPECT_EQ(tt.t.screen.depth, 0);
 }
 
 TEST_F(ZmodemTest, ADroppedCallEndsTheDownloadAsAFailure) {
