@@ -253,7 +253,7 @@ int ExitStatus(pid_t pid) {
 }
 
 TEST(ServerProgram, ServesAGameAndStopsCleanlyOnSigterm) {
-  auto server = Spawn({"--port", "0", "--seed", "5", "--sectors", "200"});
+  auto server = Spawn({"--port", "0", "--seed", "5", "--sectors", "200", "--classic"});
   if (!server) GTEST_SKIP() << "twsim_server is not built";
   std::string banner = ReadUntil(server->out.get(), [](const std::string& t) { return Contains(t, "\n"); });
   const std::string marker = "listening on 127.0.0.1:";
@@ -283,7 +283,7 @@ TEST(ServerProgram, CalmOrLiveAndARecordPerPlayer) {
   ASSERT_NE(::mkdtemp(pattern), nullptr);
   const std::string dir = pattern;
   for (bool calm : {false, true}) {
-    std::vector<std::string> args{"--port", "0", "--record", dir};
+    std::vector<std::string> args{"--port", "0", "--record", dir, "--classic"};
     if (calm) args.push_back("--calm");
     auto server = Spawn(args);
     if (!server) GTEST_SKIP() << "twsim_server is not built";
