@@ -452,7 +452,11 @@ bool GameSession::Warp(int to) {
   out_ += kYellow;
   out_ += std::to_string(to);
   out_ += kEol;
-  if (Later()) out_ += later::MoveAnimation();
+  if (Later()) {
+    // Whatever follows the animation starts on a line of its own.
+    out_ += later::MoveAnimation();
+    out_ += kEol;
+  }
   out_ += live_.Message(chance::kWarp);
   if (universe_.At(to).fighters > 0) {
     Refuse("The fighters in sector " + std::to_string(to) + " open fire and drive you back!");
