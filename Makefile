@@ -3,7 +3,8 @@
 #            or on the command line given in ARGS
 # make test  installs what is missing, builds, runs every test
 # make soak  runs every macro against the live practice game for
-#            SOAK_SEEDS seeds each and prints what it found
+#            SOAK_SEEDS seeds each, on both forms of the game (SOAK_FORM=
+#            classic or later for one), and prints what it found
 # make sanitize  the tests built and run with ASan and UBSan (clang)
 # make fuzz  every fuzz target for FUZZ_SECONDS (clang)
 BUILD ?= build
@@ -40,8 +41,9 @@ test: build
 
 # Ends with status 1 when any run breached a check (the table says which).
 SOAK_SEEDS ?= 200
+SOAK_FORM ?= both
 soak: build
-	@$(BUILD)/tests/corvane_soak --seeds $(SOAK_SEEDS)
+	@$(BUILD)/tests/corvane_soak --seeds $(SOAK_SEEDS) --form $(SOAK_FORM)
 
 # Every benchmark, then one report: $(BUILD)/bench-report.md (about 10
 # minutes; not part of test). Builds only the program and the benchmarks.

@@ -6,8 +6,11 @@
 # output goes to $build/practice-game.log (CORVANE_PRACTICE_LOG names
 # another file). The practice game is a live one (other players talk,
 # ports run short, output comes in pieces); CORVANE_PRACTICE_CALM=1 makes
-# it calm, CORVANE_PRACTICE_SEED picks its seed, and CORVANE_PRACTICE_PORT
-# a fixed port, which must be free.
+# it calm, CORVANE_PRACTICE_SEED picks its seed, CORVANE_PRACTICE_SECTORS
+# its size (100 to 20000), and CORVANE_PRACTICE_PORT a fixed port, which
+# must be free. The game speaks as today's servers do (the later version,
+# with the server's menu and pages before the game: A, any key, N);
+# CORVANE_PRACTICE_CLASSIC=1 gives the classic words and shapes instead.
 set -euo pipefail
 build=${1:-build}
 shift || true
@@ -22,7 +25,9 @@ fi
 
 log=${CORVANE_PRACTICE_LOG:-$build/practice-game.log}
 args=(--port "${CORVANE_PRACTICE_PORT:-0}" --seed "${CORVANE_PRACTICE_SEED:-1}")
+if [ -n "${CORVANE_PRACTICE_SECTORS:-}" ]; then args+=(--sectors "$CORVANE_PRACTICE_SECTORS"); fi
 if [ -n "${CORVANE_PRACTICE_CALM:-}" ]; then args+=(--calm); fi
+if [ -n "${CORVANE_PRACTICE_CLASSIC:-}" ]; then args+=(--classic); fi
 "$server" "${args[@]}" > "$log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT

@@ -74,13 +74,55 @@ std::string Fill(Rng& rng, std::string_view pattern, int universeSize) {
   return out;
 }
 
+// A transmission's heading, then the message on a line of its own.
+std::string Transmission(std::string_view heading, std::string_view message) {
+  std::string s;
+  s += heading;
+  s += kEol;
+  s += kCyan;
+  s += message;
+  return s;
+}
+
+std::string LaterMessage(Rng& rng, int universeSize) {
+  const int form = rng.Between(0, 7);
+  const std::string_view who = Pick(rng, kTraders);
+  const std::string channel = std::to_string(rng.Between(1, 9));
+  std::string heading = std::string(kMagenta);
+  switch (form) {
+    case 0:
+      heading += "Incoming transmission from " + std::string(who) + " on channel " + channel + ":";
+      return Transmission(heading, Fill(rng, Pick(rng, kTalk), universeSize)) + std::string(kEol);
+    case 1:
+      heading += "Incoming transmission from " + std::string(who) + " on Federation comm-link:";
+      return Transmission(heading, Fill(rng, Pick(rng, kTalk), universeSize)) + std::string(kEol);
+    case 2:  // a private hail
+      heading += "Incoming transmission from " + std::string(who) + ":";
+      return Transmission(heading, Fill(rng, Pick(rng, kTalk), universeSize)) + std::string(kEol);
+    case 3:
+      heading += "Continuing transmission from " + std::string(who) + " on channel " + channel + ":";
+      return Transmission(heading, Fill(rng, Pick(rng, kTalk), universeSize)) + std::string(kEol);
+    case 4:
+      heading = std::string(kLightRed) + "A blaring message comes screaming across your sub-space radio:";
+      return Transmission(heading, Fill(rng, Pick(rng, kFederation), universeSize)) + std::string(kEol);
+    case 5:
+      return std::string(kLightBlue) + "Federation comm-link terminated." + std::string(kEol);
+    case 6:
+      return std::string(kLightBlue) + "Sub-space comm-link terminated" + std::string(kEol);
+    default:
+      return std::string(kLightCyan) + std::string(who) + std::string(kGreen) +
+             (rng.Chance(500) ? " warps into the sector." : " warps out of the sector.") + std::string(kEol);
+  }
+}
+
 }  // namespace
 
-std::string ForeignMessage(Rng& rng, int universeSize) {
-  const int form = rng.Between(0, 5);
+std::string ForeignMessage(Rng& rng, int universeSize, GameForm form) {
+  if (form == GameForm::Later) return LaterMessage(rng, universeSize);
+  const int kind = rng.Between(0, 5);
   const std::string_view who = Pick(rng, kTraders);
   std::string s;
-  switch (form) {
+  switch (kind) {
     case 0:  // sub-space radio
       s += kGreen;
       s += "Sub-space radio (";

@@ -8,13 +8,16 @@
 
 #include <string>
 
+#include "sim/game_form.h"
 #include "sim/rng.h"
 
 namespace twsim {
 
 // One foreign message, drawn from `rng`: a line (or, for a transmission,
 // two), each ended by CR LF. `universeSize` bounds the sector numbers
-// mentioned.
-std::string ForeignMessage(Rng& rng, int universeSize);
+// mentioned. The later form has the transmissions of today's servers:
+// channel, comm-link and private ones, continued ones, the sub-space
+// radio's blare, and the lines that end a comm-link.
+std::string ForeignMessage(Rng& rng, int universeSize, GameForm form = GameForm::Classic);
 
 }  // namespace twsim

@@ -32,6 +32,7 @@ std::string_view OutcomeName(OfferOutcome outcome) {
     case OfferOutcome::Countered: return "countered";
     case OfferOutcome::FinalOffer: return "final offer";
     case OfferOutcome::Refused: return "refused";
+    case OfferOutcome::Absurd: return "laughed off";
     case OfferOutcome::NoCredits: return "not that many credits";
     case OfferOutcome::WalkedAway: return "walked away";
   }

@@ -31,6 +31,7 @@ enum class OfferOutcome {
   Countered,    // the port named a new price
   FinalOffer,   // the port named its final price
   Refused,      // the port broke off ("We're not interested.")
+  Absurd,       // the port laughed the offer off and asked for one again
   NoCredits,    // the player had not that many credits; asked again
   WalkedAway,   // an offer of 0: no deal for this product
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "sim/game_text.h"
+#include "sim/text_later.h"
 
 namespace twsim {
 
@@ -13,11 +14,12 @@ bool SectorEntryComplete(int value, int universeSize) {
   return static_cast<long>(value) * 10 > universeSize;
 }
 
-GameSession::GameSession(Universe& universe, ShipOptions options, LiveOptions live)
+GameSession::GameSession(Universe& universe, ShipOptions options, LiveOptions live, GameForm form)
     : universe_(universe),
+      form_(form),
       rng_(0x5E55'1000'0000'0000ull ^ (static_cast<std::uint64_t>(universe.Seed()) << 20) ^
            static_cast<std::uint64_t>(universe.RegisterPlayer())),
-      live_(live, static_cast<std::uint64_t>(universe.Players()), universe.Size()) {
+      live_(live, static_cast<std::uint64_t>(universe.Players()), universe.Size(), form) {
   ship_.name = options.name;
   ship_.sector = universe.Valid(options.sector) ? options.sector : 1;
   ship_.holds = options.holds;
@@ -37,6 +39,15 @@ std::string GameSession::Start() { return Joined(StartInPieces()); }
 std::string GameSession::Feed(std::string_view keys) { return Joined(FeedInPieces(keys)); }
 
 std::vector<OutputPiece> GameSession::StartInPieces() {
+  if (Later()) {
+    ServerMenu();
+  } else {
+    EnterGame();
+  }
+  return Shaped(std::exchange(out_, {}));
+}
+
+void GameSession::EnterGame() {
   out_ += kReset;
   out_ += kEol;
   out_ += kLightCyan;
@@ -58,15 +69,45 @@ std::vector<OutputPiece> GameSession::StartInPieces() {
   out_ += ".";
   out_ += kEol;
   out_ += kEol;
-  out_ += live_.Sprinkle(SectorDisplay(universe_, ship_.sector, ship_.explored), chance::kReportLine);
+  out_ += live_.Sprinkle(SectorText(ship_.sector), chance::kReportLine);
   out_ += kEol;
   ToCommandPrompt();
-  return live_.Pieces(std::exchange(out_, {}));
 }
 
 std::vector<OutputPiece> GameSession::FeedInPieces(std::string_view keys) {
   for (char c : keys) Key(static_cast<unsigned char>(c));
-  return live_.Pieces(std::exchange(out_, {}));
+  return Shaped(std::exchange(out_, {}));
+}
+
+std::vector<OutputPiece> GameSession::Shaped(std::string text) {
+  if (Later()) text = later::LaterLineEnds(text);
+  return live_.Pieces(std::move(text));
+}
+
+std::string GameSession::InactivityWarning() const {
+  if (!Later() || mode_ == Mode::Finished || mode_ == Mode::ServerMenu || mode_ == Mode::BannerPause ||
+      mode_ == Mode::LogQuestion || mode_ == Mode::LogPause) {
+    return {};
+  }
+  std::string prompt = promptText_;
+  if (TakesLine(mode_)) prompt += line_.text;
+  if (mode_ == Mode::SectorNumber) prompt += std::to_string(typedSector_);
+  return later::InactivityWarning(prompt);
+}
+
+std::string GameSession::Banner(std::string_view title) const {
+  return Later() ? later::Header(title) : Header(title);
+}
+
+std::string GameSession::SectorText(int sector, bool unexplored) const {
+  return SectorDisplay(universe_, sector, ship_.explored, form_, unexplored);
+}
+
+void GameSession::GainExperience(int points) {
+  const std::string_view before = later::RankFor(ship_.experience);
+  ship_.experience += points;
+  const std::string_view after = later::RankFor(ship_.experience);
+  if (Later() && points > 0 && after != before) out_ += later::Promotion(after);
 }
 
 std::optional<int> GameSession::HaggleBestPrice() const {
@@ -76,18 +117,22 @@ std::optional<int> GameSession::HaggleBestPrice() const {
 
 void GameSession::ToCommandPrompt() {
   out_ += live_.Message(chance::kBeforePrompt);
-  out_ += CommandPrompt(ship_.sector);
+  out_ += Later() ? later::CommandPrompt(ship_.sector) : CommandPrompt(ship_.sector);
   Await(Mode::Command);
 }
 
 void GameSession::ToComputerPrompt() {
   out_ += live_.Message(chance::kBeforePrompt);
-  out_ += ComputerPrompt(ship_.sector);
+  out_ += Later() ? later::ComputerPrompt(ship_.sector) : ComputerPrompt(ship_.sector);
   Await(Mode::Computer);
 }
 
 std::string_view GameSession::PromptKind(Mode mode) {
   switch (mode) {
+    case Mode::ServerMenu: return "server menu";
+    case Mode::BannerPause: return "banner pause";
+    case Mode::LogQuestion: return "log question";
+    case Mode::LogPause: return "log pause";
     case Mode::Command: return "command";
     case Mode::SectorNumber: return "sector number";
     case Mode::QuitConfirm: return "quit";
@@ -96,6 +141,8 @@ std::string_view GameSession::PromptKind(Mode mode) {
     case Mode::TradeOffer: return "offer";
     case Mode::RobPause: return "rob pause";
     case Mode::RobMenu: return "rob menu";
+    case Mode::ThiefInstructions: return "thief instructions";
+    case Mode::ThiefMenu: return "thief menu";
     case Mode::StealProduct: return "steal product";
     case Mode::StealQuantity: return "steal quantity";
     case Mode::RobCredits: return "rob credits";
@@ -174,7 +221,8 @@ void GameSession::Key(unsigned char c) {
   // lines of its own, and the prompt is drawn again before the key is taken.
   if (prompt.keyCount == 1) {
     if (std::string message = live_.Message(chance::kAtPrompt); !message.empty()) {
-      out_ += kEol;
+      // The later form erases the prompt and draws it again below.
+      out_ += Later() ? later::kEraseLine : kEol;
       out_ += message;
       out_ += promptText_;
     }
@@ -184,12 +232,21 @@ void GameSession::Key(unsigned char c) {
     return;
   }
   switch (mode_) {
+    case Mode::ServerMenu: ServerMenuKey(c); break;
+    case Mode::BannerPause: BannerPauseKey(c); break;
+    case Mode::LogQuestion: LogQuestionKey(c); break;
+    case Mode::LogPause:
+      out_ += kPauseErase;
+      EnterGame();
+      break;
     case Mode::Command: CommandKey(c); break;
     case Mode::SectorNumber: SectorNumberKey(c); break;
     case Mode::QuitConfirm: QuitKey(c); break;
     case Mode::PortMenu: PortMenuKey(c); break;
     case Mode::RobPause: RobPauseKey(c); break;
     case Mode::RobMenu: RobMenuKey(c); break;
+    case Mode::ThiefInstructions: ThiefInstructionsKey(c); break;
+    case Mode::ThiefMenu: ThiefMenuKey(c); break;
     case Mode::StealProduct: StealProductKey(c); break;
     case Mode::BustPause: BustPauseKey(c); break;
     case Mode::ShopMenu: ShopMenuKey(c); break;
@@ -268,9 +325,9 @@ void GameSession::CommandKey(unsigned char c) {
   switch (key) {
     case 'D':
       out_ += "D\r\n\r\n";
-      out_ += Header("Re-Display");
+      out_ += Banner("Re-Display");
       out_ += kEol;
-      out_ += live_.Sprinkle(SectorDisplay(universe_, ship_.sector, ship_.explored), chance::kReportLine);
+      out_ += live_.Sprinkle(SectorText(ship_.sector), chance::kReportLine);
       out_ += kEol;
       ToCommandPrompt();
       return;
@@ -280,7 +337,7 @@ void GameSession::CommandKey(unsigned char c) {
       return;
     case 'C':
       out_ += "C\r\n\r\n";
-      out_ += Header("Computer activated");
+      out_ += Banner("Computer activated");
       out_ += kEol;
       ToComputerPrompt();
       return;
@@ -355,22 +412,30 @@ void GameSession::MoveTo(int target) {
     // avoided sectors where it can.
     path = universe_.ShortestPath(ship_.sector, target, &ship_.avoided);
     if (path.empty()) path = universe_.ShortestPath(ship_.sector, target);
+    if (Later() && path.size() > static_cast<std::size_t>(later::kMaxRouteWarps) + 1) path.clear();
     if (path.empty()) {
-      Refuse("No course to that sector could be plotted.");
+      if (Later()) {
+        out_ += later::NoRoute(ship_.sector, target);
+        record_.refusals.push_back("*** Error - No route within 45 warps");
+      } else {
+        Refuse("No course to that sector could be plotted.");
+      }
       out_ += kEol;
       ToCommandPrompt();
       return;
     }
-    out_ += Header("Auto Pilot Engaged");
+    out_ += Banner("Auto Pilot Engaged");
     out_ += kEol;
-    out_ += live_.Sprinkle(PathReport(path, ship_.explored, kTurnsPerWarp), chance::kReportLine, chance::kAfterArrow);
+    out_ += live_.Sprinkle(Later() ? later::PathReport(path, ship_.explored, kTurnsPerWarp)
+                                   : PathReport(path, ship_.explored, kTurnsPerWarp),
+                           chance::kReportLine, chance::kAfterArrow);
     out_ += kEol;
   }
-  for (std::size_t i = 1; i < path.size(); ++i) {
-    if (!Warp(path[i])) break;
-  }
+  bool arrived = true;
+  for (std::size_t i = 1; i < path.size() && arrived; ++i) arrived = Warp(path[i]);
+  if (Later() && arrived && path.size() > 2) out_ += later::Arriving(ship_.sector);
   out_ += kEol;
-  out_ += live_.Sprinkle(SectorDisplay(universe_, ship_.sector, ship_.explored), chance::kReportLine);
+  out_ += live_.Sprinkle(SectorText(ship_.sector), chance::kReportLine);
   out_ += kEol;
   ToCommandPrompt();
 }
@@ -387,6 +452,11 @@ bool GameSession::Warp(int to) {
   out_ += kYellow;
   out_ += std::to_string(to);
   out_ += kEol;
+  if (Later()) {
+    // Whatever follows the animation starts on a line of its own.
+    out_ += later::MoveAnimation();
+    out_ += kEol;
+  }
   out_ += live_.Message(chance::kWarp);
   if (universe_.At(to).fighters > 0) {
     Refuse("The fighters in sector " + std::to_string(to) + " open fire and drive you back!");
@@ -424,7 +494,7 @@ void GameSession::ShowInfo() {
     out_ += value;
     out_ += kEol;
   };
-  out_ += Header("Info");
+  out_ += Banner("Info");
   out_ += kEol;
   row("Trader Name     ", ship_.name);
   row("Experience      ", Commas(ship_.experience));
@@ -444,7 +514,7 @@ void GameSession::ShowInfo() {
 void GameSession::ShowStatus() {
   int ports = 0;
   for (int s = 1; s <= universe_.Size(); ++s) ports += universe_.At(s).port ? 1 : 0;
-  out_ += Header("Game Status");
+  out_ += Banner("Game Status");
   out_ += kEol;
   out_ += kGreen;
   out_ += "Sectors in the universe : ";

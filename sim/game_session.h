@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/game_form.h"
 #include "sim/game_record.h"
 #include "sim/haggle.h"
 #include "sim/live.h"
@@ -29,12 +30,20 @@ bool SectorEntryComplete(int value, int universeSize);
 // bytes after the first are ignored inside the mode).
 inline constexpr unsigned char kInterrogationKey = '^';
 
+// The keys that take a player of the later form through the server's
+// pages before the game (its menu, the version banner's [Pause], the
+// question whether to show today's log) to the command prompt.
+inline constexpr std::string_view kPreGameKeys = "A N";
+
 class GameSession {
  public:
-  // Calm unless `live` says otherwise (see sim/live.h).
-  explicit GameSession(Universe& universe, ShipOptions options = {}, LiveOptions live = {});
+  // Calm unless `live` says otherwise (see sim/live.h); the classic forms
+  // unless `form` says otherwise.
+  explicit GameSession(Universe& universe, ShipOptions options = {}, LiveOptions live = {},
+                       GameForm form = GameForm::Classic);
 
-  // The greeting: the current sector and the command prompt.
+  // The greeting: the current sector and the command prompt (in the later
+  // form, the server's menu first).
   std::string Start();
   // Takes the player's keys and returns what the game prints in answer.
   std::string Feed(std::string_view keys);
@@ -44,6 +53,12 @@ class GameSession {
   std::vector<OutputPiece> FeedInPieces(std::string_view keys);
 
   bool Live() const { return live_.On(); }
+  GameForm Form() const { return form_; }
+  bool Later() const { return form_ == GameForm::Later; }
+  // The later form's inactivity warning, for a player who has let the
+  // game wait at its prompt a long time; the prompt is drawn again.
+  // Empty in the classic form and before the game.
+  std::string InactivityWarning() const;
   // The game's own account of this player's keys, offers and deals.
   const GameRecord& record() const { return record_; }
 
@@ -61,6 +76,10 @@ class GameSession {
 
  private:
   enum class Mode {
+    ServerMenu,
+    BannerPause,
+    LogQuestion,
+    LogPause,
     Command,
     SectorNumber,
     QuitConfirm,
@@ -69,6 +88,8 @@ class GameSession {
     TradeOffer,
     RobPause,
     RobMenu,
+    ThiefInstructions,
+    ThiefMenu,
     StealProduct,
     StealQuantity,
     RobCredits,
@@ -102,6 +123,7 @@ class GameSession {
     bool selling = false;
     int units = 0;
     std::optional<Haggle> haggle;
+    int jokes = 0;  // absurd offers the port has laughed off in this haggle
     std::string dockingLog;
   };
 
@@ -120,6 +142,19 @@ class GameSession {
   void OnLine(const std::string& text);
   void ToCommandPrompt();
   void ToComputerPrompt();
+  // Output in the shape of the game's form.
+  std::vector<OutputPiece> Shaped(std::string text);
+  std::string Banner(std::string_view title) const;
+  std::string SectorText(int sector, bool unexplored = false) const;
+  // Experience gained: the later form names a new rank.
+  void GainExperience(int points);
+
+  // The server's pages before the game (game_session_pregame.cpp).
+  void ServerMenu();
+  void ServerMenuKey(unsigned char c);
+  void BannerPauseKey(unsigned char c);
+  void LogQuestionKey(unsigned char c);
+  void EnterGame();
 
   // Command prompt (game_session.cpp).
   void CommandKey(unsigned char c);
@@ -145,7 +180,13 @@ class GameSession {
   void AskOffer();
   void OfferLine(const std::string& text);
   void CloseDeal(int price);
+  void AbsurdOffer(long offer);
+  void EndHaggle();
   void RobPauseKey(unsigned char c);
+  void ThiefInstructionsKey(unsigned char c);
+  void ThiefMenu();
+  void ThiefMenuKey(unsigned char c);
+  void StealWhich();
   void RobMenu();
   void RobMenuKey(unsigned char c);
   void StealProductKey(unsigned char c);
@@ -161,6 +202,7 @@ class GameSession {
   void ComputerKey(unsigned char c);
   void PlotStartLine(const std::string& text);
   void PlotDestinationLine(const std::string& text);
+  void PlotLater();
   void ClearAvoids();
   void ClearAvoidsLine(const std::string& text);
   void ListChoiceLine(const std::string& text);
@@ -175,6 +217,7 @@ class GameSession {
   void ProbeLine(const std::string& text);
 
   Universe& universe_;
+  GameForm form_;
   Ship ship_;
   Rng rng_;
   LiveEvents live_;
@@ -189,6 +232,7 @@ class GameSession {
   int stealProduct_ = 2;
   char shopItem_ = 0;
   int plotStart_ = 0;
+  int plotDestination_ = 0;
   std::vector<std::string> listLines_;
   std::size_t listNext_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "sim/text_later.h"
+
 namespace twsim::text {
 
 namespace {
@@ -44,6 +46,23 @@ std::string TimeLeftPrompt(std::string_view lead, int sector, std::string_view c
   s += "?=Help";
   s += kMagenta;
   s += close;
+  return s;
+}
+
+// "Sector  : 274 in uncharted space."
+std::string SectorLine(int number, bool fedSpace) {
+  std::string s;
+  s += kLightGreen;
+  s += "Sector  ";
+  s += kYellow;
+  s += ": ";
+  s += kLightCyan;
+  s += std::to_string(number);
+  s += kGreen;
+  s += " in ";
+  s += kLightBlue;
+  s += fedSpace ? "The Federation." : "uncharted space.";
+  s += kEol;
   return s;
 }
 
@@ -148,20 +167,12 @@ std::string HelpScreen(std::string_view title, std::initializer_list<MenuEntry> 
   return s;
 }
 
-std::string SectorDisplay(const Universe& universe, int number, const std::vector<bool>& explored) {
+std::string SectorDisplay(const Universe& universe, int number, const std::vector<bool>& explored, GameForm form,
+                          bool unexplored) {
   const Sector& sector = universe.At(number);
+  const bool later = form == GameForm::Later;
   std::string s;
-  s += kLightGreen;
-  s += "Sector  ";
-  s += kYellow;
-  s += ": ";
-  s += kLightCyan;
-  s += std::to_string(number);
-  s += kGreen;
-  s += " in ";
-  s += kLightBlue;
-  s += sector.fedSpace ? "The Federation." : "uncharted space.";
-  s += kEol;
+  s += later ? later::SectorLine(number, sector.fedSpace, unexplored) : SectorLine(number, sector.fedSpace);
   if (sector.fedSpace) {
     s += kMagenta;
     s += "Beacon  ";
@@ -171,7 +182,11 @@ std::string SectorDisplay(const Universe& universe, int number, const std::vecto
     s += "FedSpace, FedLaw Enforced";
     s += kEol;
   }
-  if (sector.port) {
+  if (later && sector.port) {
+    s += later::PortsLine(*sector.port);
+  } else if (later && sector.debris) {
+    s += later::DebrisLine();
+  } else if (sector.port) {
     s += kMagenta;
     s += "Ports   ";
     s += kYellow;

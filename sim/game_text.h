@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/game_form.h"
 #include "sim/universe.h"
 
 namespace twsim::text {
@@ -66,7 +67,11 @@ std::string HelpScreen(std::string_view title, std::initializer_list<MenuEntry> 
 
 // The sector display: number and region, beacon, port, planets, fighters,
 // mines and warps. Warps to sectors not in `explored` are put in brackets.
-std::string SectorDisplay(const Universe& universe, int sector, const std::vector<bool>& explored);
+// The later form shows the port's type after its class, the debris of a
+// destroyed port, and "(unexplored)" for a sector seen before it was
+// explored (`unexplored`).
+std::string SectorDisplay(const Universe& universe, int sector, const std::vector<bool>& explored,
+                          GameForm form = GameForm::Classic, bool unexplored = false);
 
 // "The shortest path (h hops, t turns) from sector a to sector b is:" and the
 // path, sectors in light red, unexplored ones in brackets, lines kept

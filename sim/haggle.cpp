@@ -54,6 +54,11 @@ HaggleReply Haggle::Offer(int offer) {
   return HaggleReply::Counter;
 }
 
+bool Haggle::Absurd(int offer) const {
+  const long shortBy = portSells_ ? static_cast<long>(best_) - offer : static_cast<long>(offer) - best_;
+  return shortBy * 1000 > static_cast<long>(best_) * kInsultPerMille;
+}
+
 double Haggle::Quality(int offer) const {
   if (offer <= 0) return 0.0;
   return portSells_ ? static_cast<double>(best_) / offer : static_cast<double>(offer) / best_;

@@ -34,6 +34,9 @@ class Haggle {
   int Counters() const { return counters_; }
 
   HaggleReply Offer(int offer);
+  // An offer so far from the best price that the port does not take it
+  // seriously (the classic port refuses it outright).
+  bool Absurd(int offer) const;
 
   // How good a deal at `offer` is for the port's side of it, 1.0 at the
   // best price: best/offer when the port sells, offer/best when it buys.

@@ -13,9 +13,10 @@ constexpr int kMaxPieceDelayMs = 40;
 
 }  // namespace
 
-LiveEvents::LiveEvents(const LiveOptions& options, std::uint64_t player, int universeSize)
+LiveEvents::LiveEvents(const LiveOptions& options, std::uint64_t player, int universeSize, GameForm form)
     : on_(options.on),
       universeSize_(universeSize),
+      form_(form),
       events_(0x11FE'0000'0000'0000ull ^ (static_cast<std::uint64_t>(options.seed) << 20) ^ player),
       pieces_(0x9A7C'0000'0000'0000ull ^ (static_cast<std::uint64_t>(options.seed) << 20) ^ player) {}
 
@@ -24,7 +25,7 @@ bool LiveEvents::Happens(int perMille) { return on_ && events_.Chance(perMille);
 std::string LiveEvents::Message(int perMille, bool midLine) {
   if (!Happens(perMille)) return {};
   std::string s = midLine ? std::string(kEol) : std::string();
-  s += ForeignMessage(events_, universeSize_);
+  s += ForeignMessage(events_, universeSize_, form_);
   return s;
 }
 

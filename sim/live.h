@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/game_form.h"
 #include "sim/rng.h"
 
 namespace twsim {
@@ -47,7 +48,8 @@ inline constexpr int kAtPrompt = 20;       // while the game waits at a prompt, 
 class LiveEvents {
  public:
   // `player` tells the players of one universe apart.
-  LiveEvents(const LiveOptions& options, std::uint64_t player, int universeSize);
+  // The messages are worded as the game's `form` words them.
+  LiveEvents(const LiveOptions& options, std::uint64_t player, int universeSize, GameForm form = GameForm::Classic);
 
   bool On() const { return on_; }
 
@@ -69,6 +71,7 @@ class LiveEvents {
  private:
   bool on_;
   int universeSize_;
+  GameForm form_;
   Rng events_;
   Rng pieces_;
 };

@@ -1,5 +1,6 @@
 // twsim_server: the practice game on a loopback telnet port.
-//   twsim_server --port N [--seed S] [--sectors N] [--calm] [--record DIR]
+//   twsim_server --port N [--seed S] [--sectors N] [--calm] [--classic] [--record DIR]
+//                [--idle-warning S]
 
 #include <signal.h>
 
@@ -10,11 +11,14 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "sim/telnet_server.h"
 #include "sim/universe.h"
 
 namespace {
+
+constexpr int kDefaultIdleWarning = 300;
 
 volatile sig_atomic_t stopRequested = 0;
 
@@ -31,14 +35,20 @@ bool ParseNumber(std::string_view text, long long low, long long high, long long
 int Usage(const char* message) {
   if (message != nullptr) std::fprintf(stderr, "twsim_server: %s\n", message);
   std::fprintf(stderr,
-               "usage: twsim_server --port N [--seed S] [--sectors N] [--calm] [--record DIR]\n"
+               "usage: twsim_server --port N [--seed S] [--sectors N] [--calm] [--classic] [--record DIR]\n"
+               "                    [--idle-warning S]\n"
                "  --port N      TCP port on 127.0.0.1 (0 picks a free one)\n"
                "  --seed S      seed of the universe and of its live events, 0 to 4294967295 (default 1)\n"
                "  --sectors N   universe size, %d to %d (default %d)\n"
                "  --calm        no other players: no messages, refusals only of your own making,\n"
                "                every sector reachable, output in one piece\n"
-               "  --record DIR  write each player's keys, offers and deals to DIR/player-N.txt\n",
-               twsim::kMinSectors, twsim::kMaxSectors, twsim::kDefaultSectors);
+               "  --classic     the game's classic words and shapes (default: the later version's,\n"
+               "                as today's servers speak, with a server menu before the game)\n"
+               "  --record DIR  write each player's keys, offers and deals to DIR/player-N.txt when\n"
+               "                he leaves or the server stops; DIR must be an existing folder\n"
+               "  --idle-warning S  warn a player who has not typed for S seconds (later version;\n"
+               "                default %d, 0 never)\n",
+               twsim::kMinSectors, twsim::kMaxSectors, twsim::kDefaultSectors, kDefaultIdleWarning);
   return 2;
 }
 
@@ -49,12 +59,14 @@ int main(int argc, char** argv) {
   long long seed = 1;
   long long sectors = twsim::kDefaultSectors;
   bool calm = false;
+  bool classic = false;
+  long long idleWarning = kDefaultIdleWarning;
   std::string recordDirectory;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return Usage(nullptr), 0;
-    if (arg == "--calm") {
-      calm = true;
+    if (arg == "--calm" || arg == "--classic") {
+      (arg == "--calm" ? calm : classic) = true;
       continue;
     }
     if (i + 1 >= argc) return Usage(("missing value after " + std::string(arg)).c_str());
@@ -66,10 +78,21 @@ int main(int argc, char** argv) {
       ok = ParseNumber(value, 0, 4294967295LL, seed);
     } else if (arg == "--sectors") {
       ok = ParseNumber(value, twsim::kMinSectors, twsim::kMaxSectors, sectors);
+    } else if (arg == "--idle-warning") {
+      ok = ParseNumber(value, 0, 86400, idleWarning);
     } else if (arg == "--record") {
       struct stat info {};
-      ok = ::stat(std::string(value).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-      recordDirectory = value;
+      const std::string path(value);
+      if (::stat(path.c_str(), &info) != 0) {
+        return Usage(("--record: cannot use the folder " + path + ": " + std::strerror(errno) +
+                      " (create it first)").c_str());
+      }
+      if (!S_ISDIR(info.st_mode)) return Usage(("--record: " + path + " is not a folder").c_str());
+      if (::access(path.c_str(), W_OK | X_OK) != 0) {
+        return Usage(("--record: cannot write in the folder " + path + ": " + std::strerror(errno)).c_str());
+      }
+      ok = true;
+      recordDirectory = path;
     } else {
       return Usage(("unknown option " + std::string(arg)).c_str());
     }
@@ -84,33 +107,45 @@ int main(int argc, char** argv) {
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGHUP);
   sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
   sigdelset(&waitMask, SIGINT);
   sigdelset(&waitMask, SIGTERM);
+  sigdelset(&waitMask, SIGHUP);
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
   twsim::Universe universe({static_cast<std::uint32_t>(seed), static_cast<int>(sectors), !calm});
-  twsim::TelnetServer server(universe, {}, twsim::LiveOptions{!calm, static_cast<std::uint32_t>(seed)});
+  const twsim::GameForm form = classic ? twsim::GameForm::Classic : twsim::GameForm::Later;
+  twsim::TelnetServer server(universe, {}, twsim::LiveOptions{!calm, static_cast<std::uint32_t>(seed)}, form);
   server.SetRecordDirectory(recordDirectory);
+  if (!classic) server.SetInactivityWarning(static_cast<int>(idleWarning));
   if (std::string error = server.Listen(static_cast<int>(port)); !error.empty()) {
     std::fprintf(stderr, "twsim_server: %s\n", error.c_str());
     return 1;
   }
-  std::printf("twsim_server: listening on 127.0.0.1:%d (seed %lld, %d sectors), %s game\n", server.Port(), seed,
-              universe.Size(), calm ? "calm" : "live");
+  std::printf("twsim_server: listening on 127.0.0.1:%d (seed %lld, %d sectors), %s game, %s version\n",
+              server.Port(), seed, universe.Size(), calm ? "calm" : "live", classic ? "classic" : "later");
   std::fflush(stdout);
 
+  int status = 0;
   while (!stopRequested) {
     if (!server.Poll(-1, &waitMask)) {
       std::fprintf(stderr, "twsim_server: poll failed: %s\n", std::strerror(errno));
-      return 1;
+      status = 1;
+      break;
     }
   }
+  // The players still connected keep their records too.
+  if (std::string errors = server.SaveOpenRecords(); !errors.empty()) {
+    std::fprintf(stderr, "twsim_server: %s", errors.c_str());
+    status = 1;
+  }
   std::printf("twsim_server: stopped\n");
-  return 0;
+  return status;
 }

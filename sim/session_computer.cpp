@@ -6,6 +6,7 @@
 
 #include "sim/game_session.h"
 #include "sim/game_text.h"
+#include "sim/text_later.h"
 
 namespace twsim {
 
@@ -37,28 +38,34 @@ void GameSession::ComputerKey(unsigned char c) {
   switch (key) {
     case 'Q':
       out_ += "Q\r\n\r\n";
-      out_ += Header("Computer deactivated");
+      out_ += Banner("Computer deactivated");
       out_ += kEol;
       ToCommandPrompt();
       return;
     case 'F':
       out_ += "F\r\n\r\n";
-      out_ += Header("Plot Course");
+      out_ += Banner("Plot Course");
       out_ += kEol;
       out_ += Choice("What is the starting sector [", std::to_string(ship_.sector), "] ? ");
       BeginLine(Mode::PlotStart, 5, true, std::to_string(ship_.sector));
       return;
     case 'K':
       out_ += "K\r\n\r\n";
-      out_ += Header("List Sectors");
+      out_ += Banner("List Sectors");
       out_ += kEol;
       out_ += Question("Display Explored or Unexplored sectors (E/U) ");
       BeginLine(Mode::ListChoice, 1, false);
       return;
     case 'W':
       out_ += "W\r\n\r\n";
-      out_ += Header("Launch Mine Disruptor");
+      out_ += Banner("Launch Mine Disruptor");
       out_ += kEol;
+      if (Later() && ship_.disruptors == 0) {
+        Refuse("You do not have any Mine Disruptors!");
+        out_ += kEol;
+        ToComputerPrompt();
+        return;
+      }
       out_ += kGreen;
       out_ += "You have ";
       out_ += kYellow;
@@ -76,14 +83,18 @@ void GameSession::ComputerKey(unsigned char c) {
       return;
     case 'V': {
       out_ += "V\r\n\r\n";
-      out_ += Header("Avoid Sectors");
+      out_ += Banner("Avoid Sectors");
       out_ += kEol;
       std::string list;
       for (int s = 1; s <= universe_.Size(); ++s) {
         if (ship_.IsAvoided(s)) list += " " + std::to_string(s);
       }
       out_ += kGreen;
-      out_ += list.empty() ? "You are avoiding no sectors." : "Avoided sectors:" + list;
+      if (list.empty()) {
+        out_ += Later() ? "No Sectors are currently being avoided." : "You are avoiding no sectors.";
+      } else {
+        out_ += "Avoided sectors:" + list;
+      }
       out_ += kEol;
       out_ += Choice("Sector to avoid or release (", "0", " clears them all) ");
       out_ += kYellow;
@@ -142,6 +153,12 @@ void GameSession::PlotDestinationLine(const std::string& typed) {
     ToComputerPrompt();
     return;
   }
+  if (Later()) {
+    out_ += kEol;
+    plotDestination_ = destination;
+    PlotLater();
+    return;
+  }
   std::vector<int> path = universe_.ShortestPath(plotStart_, destination, &ship_.avoided);
   bool throughAvoided = false;
   if (path.empty()) {
@@ -167,6 +184,37 @@ void GameSession::PlotDestinationLine(const std::string& typed) {
   ToComputerPrompt();
 }
 
+// The later form: a route that must pass an avoided sector, or none within
+// 45 warps, is an error; with sectors avoided the plotter offers to clear
+// them and plot again.
+void GameSession::PlotLater() {
+  if (plotStart_ == plotDestination_) {
+    Refuse("So what's the point?");
+    out_ += kEol;
+    ToComputerPrompt();
+    return;
+  }
+  std::vector<int> path = universe_.ShortestPath(plotStart_, plotDestination_, &ship_.avoided);
+  if (path.size() > static_cast<std::size_t>(later::kMaxRouteWarps) + 1) path.clear();
+  if (!path.empty()) {
+    out_ += live_.Sprinkle(later::PathReport(path, ship_.explored, kTurnsPerWarp), chance::kReportLine,
+                           chance::kAfterArrow);
+    out_ += kEol;
+    ToComputerPrompt();
+    return;
+  }
+  out_ += later::NoRoute(plotStart_, plotDestination_);
+  record_.refusals.push_back("*** Error - No route within 45 warps");
+  out_ += kEol;
+  if (std::find(ship_.avoided.begin(), ship_.avoided.end(), true) == ship_.avoided.end()) {
+    ToComputerPrompt();
+    return;
+  }
+  out_ += kMagenta;
+  out_ += "Clear Avoids? ";
+  BeginLine(Mode::PlotClearAvoids, 3, false);
+}
+
 void GameSession::ClearAvoids() {
   std::fill(ship_.avoided.begin(), ship_.avoided.end(), false);
   out_ += kGreen;
@@ -175,7 +223,14 @@ void GameSession::ClearAvoids() {
 }
 
 void GameSession::ClearAvoidsLine(const std::string& typed) {
-  if (!typed.empty() && std::toupper(static_cast<unsigned char>(typed[0])) == 'Y') ClearAvoids();
+  const bool yes = !typed.empty() && std::toupper(static_cast<unsigned char>(typed[0])) == 'Y';
+  if (Later() && yes) {
+    ClearAvoids();
+    out_ += kEol;
+    PlotLater();
+    return;
+  }
+  if (yes) ClearAvoids();
   out_ += kEol;
   ToComputerPrompt();
 }
@@ -263,7 +318,7 @@ void GameSession::InterrogationKey(unsigned char c) {
     case 'I':
       for (int s = 1; s <= universe_.Size(); ++s) {
         if (!ship_.IsExplored(s)) continue;
-        report += Pad(s, 4);
+        report += Pad(s, Later() ? 5 : 4);
         for (int w : universe_.At(s).warps) report += Pad(w, 5);
         report += kEol;
       }
@@ -273,7 +328,7 @@ void GameSession::InterrogationKey(unsigned char c) {
         auto& port = universe_.At(s).port;
         if (!ship_.IsExplored(s) || !port || !port->Trades()) continue;
         universe_.Refresh(*port);
-        report += Pad(s, 4);
+        report += Pad(s, Later() ? 5 : 4);
         for (const Goods& g : port->goods) {
           report += g.buys ? " -" : "  ";
           report += Pad(g.amount, 5);
@@ -325,7 +380,7 @@ void GameSession::DisruptorLine(const std::string& typed) {
     return;
   }
   if (!universe_.Adjacent(ship_.sector, target)) {
-    Refuse("That sector is not adjacent to this one.");
+    Refuse(Later() ? "That is not an adjacent sector" : "That sector is not adjacent to this one.");
     out_ += kEol;
     ToComputerPrompt();
     return;
@@ -335,7 +390,8 @@ void GameSession::DisruptorLine(const std::string& typed) {
   const int destroyed = std::min(sector.mines, rng_.Between(8, 20));
   sector.mines -= destroyed;
   out_ += kGreen;
-  out_ += "Mine Disruptor launched into sector " + std::to_string(target) + ".";
+  out_ += Later() ? "Disruptor launched into sector " : "Mine Disruptor launched into sector ";
+  out_ += std::to_string(target) + ".";
   out_ += kEol;
   out_ += live_.Message(chance::kDealLine);
   out_ += kGreen;

@@ -8,6 +8,7 @@
 
 #include "sim/game_session.h"
 #include "sim/game_text.h"
+#include "sim/text_later.h"
 
 namespace twsim {
 
@@ -19,6 +20,10 @@ namespace {
 // and stock taken by another trader while the player answers.
 constexpr int kEmptiedPerMille = 10;
 constexpr int kStockTakenPerMille = 25;
+
+// Absurd offers a later-form port laughs off in one haggle; the next one
+// ends it.
+constexpr int kMostJokes = 2;
 
 // Safe theft: a trader's experience covers this many holds (or credits
 // divided by 200) with a 29 in 30 chance; beyond it the chance falls off.
@@ -119,7 +124,7 @@ void GameSession::Dock() {
     ToCommandPrompt();
     return;
   }
-  out_ += Header("Port");
+  out_ += Banner("Port");
   out_ += kEol;
   out_ += kGreen;
   out_ += "Docking...";
@@ -148,15 +153,27 @@ void GameSession::Dock() {
     trade_.dockingLog = port->lastDocker + " docked " + std::to_string(universe_.DaysSince(port->lastDockTick)) +
                         " day(s) ago.";
   }
+  const bool unused = port->lastDocker.empty();
   port->lastDocker = ship_.name;
   port->lastDockTick = universe_.Tick();
+  if (Later() && unused) {
+    out_ += later::UnusedPortAward(1);
+    GainExperience(1);
+    out_ += kEol;
+  }
 
   if (!port->Trades()) {
     ShopMenu();
     return;
   }
-  out_ += MenuItem('T', "Trade at this Port");
-  out_ += MenuItem('R', "Rob this Port");
+  if (Later()) {
+    // Robbing is R all the same, though the menu does not show it.
+    out_ += MenuItem('A', "Attack this Port");
+    out_ += MenuItem('T', "Trade at this Port");
+  } else {
+    out_ += MenuItem('T', "Trade at this Port");
+    out_ += MenuItem('R', "Rob this Port");
+  }
   out_ += MenuItem('Q', "Quit, nevermind");
   out_ += kEol;
   out_ += Choice("Enter your choice [", "T", "] ? ");
@@ -171,9 +188,25 @@ void GameSession::PortMenuKey(unsigned char c) {
       out_ += CommerceReport();
       NextTradeStep();
       return;
+    case 'A':
+      if (!Later()) return;
+      out_ += "A\r\n\r\n";
+      // The practice ship carries no fighters.
+      Refuse("You don't have any fighters to attack with!");
+      out_ += kEol;
+      ToCommandPrompt();
+      return;
     case 'R':
       out_ += "R\r\n\r\n";
-      out_ += Header("Rob Port");
+      if (Later()) {
+        out_ += Banner("Thievery");
+        out_ += kEol;
+        out_ += kMagenta;
+        out_ += "Do you want instructions (Y/N) [N]? ";
+        Await(Mode::ThiefInstructions);
+        return;
+      }
+      out_ += Banner("Rob Port");
       out_ += kEol;
       out_ += CommerceReport();
       out_ += live_.Message(chance::kBeforeQuantity);
@@ -222,6 +255,10 @@ std::string GameSession::CommerceReportText(const Port& port) const {
   s += kEol;
   for (int p = 0; p < kProducts; ++p) {
     const Goods& g = port.goods[static_cast<std::size_t>(p)];
+    if (Later()) {
+      s += later::CommerceRow(p, g, ship_.cargo[static_cast<std::size_t>(p)]);
+      continue;
+    }
     std::string name(ProductName(p));
     name.resize(10, ' ');
     s += kLightCyan;
@@ -275,7 +312,10 @@ void GameSession::NextTradeStep() {
     }
     ++trade_.step;
   }
-  if (firstLook) {
+  if (firstLook && Later()) {
+    Refuse("You don't have anything they want, and they don't have anything you can buy.");
+    out_ += CreditsAndHolds(ship_);
+  } else if (firstLook) {
     Refuse("You have nothing they want, and no room for what they sell.");
     out_ += kEol;
   }
@@ -425,6 +465,16 @@ void GameSession::OfferLine(const std::string& typed) {
     AskOffer();
     return;
   }
+  if (Later() && h.Absurd(static_cast<int>(offer))) {
+    if (++trade_.jokes <= kMostJokes) {
+      outcome = OfferOutcome::Absurd;
+      AbsurdOffer(offer);
+    } else {
+      outcome = OfferOutcome::Refused;
+      EndHaggle();
+    }
+    return;
+  }
   switch (h.Offer(static_cast<int>(offer))) {
     case HaggleReply::Accepted:
       outcome = OfferOutcome::Accepted;
@@ -437,6 +487,10 @@ void GameSession::OfferLine(const std::string& typed) {
       return;
     case HaggleReply::Refused:
       outcome = OfferOutcome::Refused;
+      if (Later()) {
+        EndHaggle();
+        return;
+      }
       trade_.haggle.reset();
       Refuse("We're not interested.");
       out_ += kEol;
@@ -445,11 +499,47 @@ void GameSession::OfferLine(const std::string& typed) {
   }
 }
 
+// The port laughs the offer off and asks for it again: no new price.
+void GameSession::AbsurdOffer(long) {
+  const auto jokes = later::Jokes();
+  Refuse(jokes[rng_.Below(static_cast<std::uint32_t>(jokes.size()))]);
+  out_ += kEol;
+  askAgain_ = true;
+  AskOffer();
+}
+
+// The port breaks the haggle off: no deal, the holds as they were, and on
+// to the next product.
+void GameSession::EndHaggle() {
+  const auto endings = later::Endings();
+  trade_.haggle.reset();
+  Refuse(endings[rng_.Below(static_cast<std::uint32_t>(endings.size()))]);
+  out_ += kEol;
+  out_ += CreditsAndHolds(ship_);
+  ++trade_.step;
+  NextTradeStep();
+}
+
 void GameSession::CloseDeal(int price) {
   const Haggle& h = *trade_.haggle;
   const double quality = h.Quality(price);
   const DealReward reward = RewardFor(quality, h.FinalGiven());
-  if (reward.probeEstimate) {
+  if (Later()) {
+    // A comment most of the time, then the points; no P-Probe estimate.
+    const auto comments = later::Acceptances();
+    const std::uint32_t pick = rng_.Below(static_cast<std::uint32_t>(comments.size()) + 1);
+    if (pick < comments.size()) {
+      out_ += kGreen;
+      out_ += comments[pick];
+      out_ += kEol;
+      out_ += live_.Message(chance::kDealLine);
+    }
+    if (reward.experience > 0) {
+      out_ += later::TradingAward(reward.experience >= 3, reward.experience);
+      out_ += live_.Message(chance::kDealLine);
+    }
+    out_ += kEol;
+  } else if (reward.probeEstimate) {
     char percent[32];
     std::snprintf(percent, sizeof percent, "%.2f%%", quality * 100.0);
     out_ += kLightMagenta;
@@ -465,7 +555,7 @@ void GameSession::CloseDeal(int price) {
     out_ += ExperienceAward("For your good trading you receive ", reward.experience);
     out_ += live_.Message(chance::kDealLine);
   }
-  if (reward.probeEstimate || reward.experience > 0) out_ += kEol;
+  if (!Later() && (reward.probeEstimate || reward.experience > 0)) out_ += kEol;
 
   Goods& g = HerePort()->goods[static_cast<std::size_t>(trade_.product)];
   auto& cargo = ship_.cargo[static_cast<std::size_t>(trade_.product)];
@@ -478,7 +568,7 @@ void GameSession::CloseDeal(int price) {
   }
   // Another trader may have dealt here meanwhile; stock never goes negative.
   g.amount = std::max(0, g.amount - trade_.units);
-  ship_.experience += reward.experience;
+  GainExperience(reward.experience);
   record_.deals.push_back(DealRecord{.sector = ship_.sector,
                                      .product = trade_.product,
                                      .playerBuys = !trade_.selling,
@@ -508,6 +598,74 @@ void GameSession::RobMenu() {
   out_ += kEol;
   out_ += Choice("Rob Port command (", "?=Help", ")? ");
   Await(Mode::RobMenu);
+}
+
+void GameSession::ThiefInstructionsKey(unsigned char c) {
+  const char key = static_cast<char>(std::toupper(c));
+  if (key == 'Y') {
+    out_ += "Y\r\n\r\n";
+    out_ += kGreen;
+    out_ += "Steal goods from the port's stores, or rob it of credits. The more experience you";
+    out_ += kEol;
+    out_ += kGreen;
+    out_ += "have, the more you can take without being caught.";
+    out_ += kEol;
+    out_ += kEol;
+    ThiefMenu();
+    return;
+  }
+  if (key == 'N' || c == '\r') {
+    out_ += "N\r\n\r\n";
+    ThiefMenu();
+  }
+}
+
+void GameSession::ThiefMenu() {
+  out_ += kMagenta;
+  out_ += "(";
+  out_ += kYellow;
+  out_ += "R";
+  out_ += kMagenta;
+  out_ += ")ob this port, (";
+  out_ += kYellow;
+  out_ += "S";
+  out_ += kMagenta;
+  out_ += ")teal product ? ";
+  Await(Mode::ThiefMenu);
+}
+
+void GameSession::ThiefMenuKey(unsigned char c) {
+  switch (std::toupper(c)) {
+    case 'S':
+      out_ += "S\r\n\r\n";
+      StealWhich();
+      return;
+    case 'R':
+      out_ += "R\r\n\r\n";
+      out_ += kMagenta;
+      out_ += "How many credits do you want to take? ";
+      BeginLine(Mode::RobCredits, 7, true);
+      return;
+    case 'Q':
+    case '\r':
+      out_ += "Q\r\n\r\n";
+      ToCommandPrompt();
+      return;
+    default:
+      return;
+  }
+}
+
+// The later form: the products, then "Which product? " (a digit or the
+// product's first letter; Enter leaves).
+void GameSession::StealWhich() {
+  for (int p = 0; p < kProducts; ++p) {
+    out_ += MenuItem(static_cast<char>('1' + p), ProductName(p));
+  }
+  out_ += kEol;
+  out_ += kMagenta;
+  out_ += "Which product? ";
+  Await(Mode::StealProduct);
 }
 
 void GameSession::RobMenuKey(unsigned char c) {
@@ -552,6 +710,19 @@ void GameSession::RobMenuKey(unsigned char c) {
 }
 
 void GameSession::StealProductKey(unsigned char c) {
+  if (Later()) {
+    if (c == '\r') {
+      out_ += kEol;
+      ToCommandPrompt();
+      return;
+    }
+    switch (std::toupper(c)) {
+      case 'F': c = '1'; break;
+      case 'O': c = '2'; break;
+      case 'E': c = '3'; break;
+      default: break;
+    }
+  }
   if (c == '\r') c = '3';
   if (c < '1' || c > '3') return;
   stealProduct_ = c - '1';
@@ -568,6 +739,13 @@ void GameSession::StealProductKey(unsigned char c) {
   out_ += "How many holds of ";
   out_ += kCyan;
   out_ += ProductName(stealProduct_);
+  if (Later()) {
+    const Goods& g = HerePort()->goods[static_cast<std::size_t>(stealProduct_)];
+    const std::string most = std::to_string(std::max(0, std::min(ship_.EmptyHolds(), g.amount)));
+    out_ += Choice(" do you want to swipe? [", most, "] ? ");
+    BeginLine(Mode::StealQuantity, 5, true, most);
+    return;
+  }
   out_ += kMagenta;
   out_ += " do you want to swipe? ";
   BeginLine(Mode::StealQuantity, 5, true);
@@ -586,7 +764,8 @@ void GameSession::StealLine(const std::string& typed) {
   if (units > ship_.EmptyHolds()) {
     refusal = "You don't have room for that many.";
   } else if (units > g.amount) {
-    refusal = "They don't have that many to steal.";
+    refusal = Later() ? "There aren't that many holds of " + std::string(ProductName(stealProduct_)) + " at this port!"
+                      : "They don't have that many to steal.";
   }
   if (!refusal.empty()) {
     Refuse(refusal);
@@ -602,8 +781,8 @@ void GameSession::StealLine(const std::string& typed) {
   ++record_.thefts;
   ship_.cargo[static_cast<std::size_t>(stealProduct_)] += static_cast<int>(units);
   g.amount -= static_cast<int>(units);
-  ship_.experience += points;
   out_ += Getaway(std::to_string(units), " holds of " + std::string(ProductName(stealProduct_)) + ".", points);
+  GainExperience(points);
   ToCommandPrompt();
 }
 
@@ -628,9 +807,9 @@ void GameSession::RobCreditsLine(const std::string& typed) {
   const int points = std::max(1, static_cast<int>(credits / 1000));
   port.vault -= credits;
   ship_.credits += credits;
-  ship_.experience += points;
   ++record_.thefts;
   out_ += Getaway(Commas(credits), " credits.", points);
+  GainExperience(points);
   ToCommandPrompt();
 }
 
@@ -645,17 +824,31 @@ void GameSession::Busted(long fine, int product) {
   out_ += kGreen;
   out_ += "The port's security officers haul you before the Port Authority.";
   out_ += kEol;
-  out_ += kGreen;
-  out_ += "You are fined ";
-  out_ += kYellow;
-  out_ += Commas(fine);
-  out_ += kGreen;
-  out_ += " credits and you lose ";
-  out_ += kYellow;
-  out_ += std::to_string(lost);
-  out_ += kGreen;
-  out_ += " experience points.";
-  out_ += kEol;
+  if (Later()) {
+    out_ += kGreen;
+    out_ += "For getting caught you lose ";
+    out_ += kYellow;
+    out_ += std::to_string(lost);
+    out_ += kGreen;
+    out_ += " experience point(s), and you are fined ";
+    out_ += kYellow;
+    out_ += Commas(fine);
+    out_ += kGreen;
+    out_ += " credits.";
+    out_ += kEol;
+  } else {
+    out_ += kGreen;
+    out_ += "You are fined ";
+    out_ += kYellow;
+    out_ += Commas(fine);
+    out_ += kGreen;
+    out_ += " credits and you lose ";
+    out_ += kYellow;
+    out_ += std::to_string(lost);
+    out_ += kGreen;
+    out_ += " experience points.";
+    out_ += kEol;
+  }
   if (product >= 0) {
     ship_.cargo[static_cast<std::size_t>(product)] = 0;
     out_ += kGreen;
@@ -665,7 +858,7 @@ void GameSession::Busted(long fine, int product) {
     out_ += kEol;
   }
   out_ += kEol;
-  out_ += kPause;
+  out_ += Later() ? later::kPause : kPause;
   Await(Mode::BustPause);
 }
 

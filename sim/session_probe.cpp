@@ -3,13 +3,14 @@
 
 #include "sim/game_session.h"
 #include "sim/game_text.h"
+#include "sim/text_later.h"
 
 namespace twsim {
 
 using namespace text;
 
 void GameSession::LaunchProbe() {
-  out_ += Header("Launch Ether Probe");
+  out_ += Banner("Launch Ether Probe");
   out_ += kEol;
   out_ += kGreen;
   if (ship_.probes == 0) {
@@ -19,11 +20,19 @@ void GameSession::LaunchProbe() {
     ToCommandPrompt();
     return;
   }
-  out_ += "You have ";
-  out_ += kYellow;
-  out_ += std::to_string(ship_.probes);
-  out_ += kGreen;
-  out_ += ship_.probes == 1 ? " Ether Probe aboard." : " Ether Probes aboard.";
+  if (Later()) {
+    out_ += "SubSpace Ether Probe loaded in launch tube, ";
+    out_ += kYellow;
+    out_ += std::to_string(ship_.probes - 1);
+    out_ += kGreen;
+    out_ += " remaining.";
+  } else {
+    out_ += "You have ";
+    out_ += kYellow;
+    out_ += std::to_string(ship_.probes);
+    out_ += kGreen;
+    out_ += ship_.probes == 1 ? " Ether Probe aboard." : " Ether Probes aboard.";
+  }
   out_ += kEol;
   out_ += Question("Please enter a destination for this probe ");
   BeginLine(Mode::ProbeTarget, 5, true);
@@ -48,6 +57,7 @@ void GameSession::ProbeLine(const std::string& typed) {
   const std::vector<int> path = universe_.ShortestPath(ship_.sector, target);
   for (std::size_t i = 1; i < path.size(); ++i) {
     const int s = path[i];
+    const bool unexplored = !ship_.IsExplored(s);
     ship_.explored[static_cast<std::size_t>(s)] = true;
     out_ += kLightGreen;
     out_ += "Probe entering sector ";
@@ -56,7 +66,7 @@ void GameSession::ProbeLine(const std::string& typed) {
     out_ += kLightCyan;
     out_ += std::to_string(s);
     out_ += kEol;
-    out_ += live_.Sprinkle(SectorDisplay(universe_, s, ship_.explored), chance::kReportLine);
+    out_ += live_.Sprinkle(SectorText(s, unexplored), chance::kReportLine);
     if (universe_.At(s).fighters > 0) {
       out_ += Warning("Probe Destroyed!");
       out_ += kEol;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -50,9 +51,12 @@ struct TelnetServer::Connection {
   std::deque<Scheduled> scheduled;  // the game's output, each piece when it is due
   std::string pending;  // bytes waiting for the socket
   bool closing = false;  // drop once everything is sent
+  bool recordSaved = false;
+  Clock::time_point lastKey = Clock::now();
+  bool warnedIdle = false;
 
-  Connection(int socket, int n, Universe& universe, ShipOptions ship, LiveOptions live)
-      : fd(socket), number(n), session(universe, std::move(ship), live) {
+  Connection(int socket, int n, Universe& universe, ShipOptions ship, LiveOptions live, GameForm form)
+      : fd(socket), number(n), session(universe, std::move(ship), live, form) {
     telnet = telnet_init(kOptions, &Connection::OnEvent, 0, this);
   }
   ~Connection() {
@@ -89,6 +93,8 @@ struct TelnetServer::Connection {
     auto* self = static_cast<Connection*>(user);
     switch (ev->type) {
       case TELNET_EV_DATA:
+        self->lastKey = Clock::now();
+        self->warnedIdle = false;
         if (!self->session.Finished()) {
           self->Schedule(self->session.FeedInPieces(std::string_view(ev->data.buffer, ev->data.size)));
           if (self->session.Finished()) self->closing = true;
@@ -106,10 +112,11 @@ struct TelnetServer::Connection {
   }
 };
 
-TelnetServer::TelnetServer(Universe& universe, ShipOptions ship, LiveOptions live)
-    : universe_(universe), ship_(std::move(ship)), live_(live) {}
+TelnetServer::TelnetServer(Universe& universe, ShipOptions ship, LiveOptions live, GameForm form)
+    : universe_(universe), ship_(std::move(ship)), live_(live), form_(form) {}
 
 TelnetServer::~TelnetServer() {
+  SaveOpenRecords();
   connections_.clear();
   if (listenFd_ >= 0) ::close(listenFd_);
 }
@@ -146,10 +153,14 @@ bool TelnetServer::Poll(int timeoutMs, const sigset_t* waitMask) {
   for (const auto& c : connections_) {
     fds.push_back({c->fd, static_cast<short>(c->closing ? 0 : POLLIN) , 0});
     if (!c->pending.empty()) fds.back().events |= POLLOUT;
-    if (!c->scheduled.empty()) {
-      const auto due = std::chrono::ceil<std::chrono::milliseconds>(c->scheduled.front().due - now).count();
+    auto waitUntil = [&](Clock::time_point at) {
+      const auto due = std::chrono::ceil<std::chrono::milliseconds>(at - now).count();
       const long dueMs = std::max<long>(0, static_cast<long>(due));
       waitMs = waitMs < 0 ? dueMs : std::min(waitMs, dueMs);
+    };
+    if (!c->scheduled.empty()) waitUntil(c->scheduled.front().due);
+    if (inactivitySeconds_ > 0 && !c->warnedIdle && !c->closing) {
+      waitUntil(c->lastKey + std::chrono::seconds(inactivitySeconds_));
     }
   }
   timespec timeout{waitMs / 1000, (waitMs % 1000) * 1000000L};
@@ -162,6 +173,7 @@ bool TelnetServer::Poll(int timeoutMs, const sigset_t* waitMask) {
     Connection& c = *connections_[i];
     const short revents = fds[i + 1].revents;
     if (revents & (POLLIN | POLLHUP | POLLERR)) Receive(c);
+    WarnIdle(c);
     c.Release(Clock::now());
     if (!c.pending.empty()) Send(c);
   }
@@ -169,16 +181,40 @@ bool TelnetServer::Poll(int timeoutMs, const sigset_t* waitMask) {
 
   std::erase_if(connections_, [this](const std::unique_ptr<Connection>& c) {
     const bool done = c->fd < 0 || (c->closing && c->Idle()) || c->pending.size() > kMaxPending;
-    if (done) SaveRecord(*c);
+    if (done) {
+      if (std::string error = SaveRecord(*c); !error.empty()) std::fprintf(stderr, "twsim_server: %s\n", error.c_str());
+    }
     return done;
   });
   return true;
 }
 
-void TelnetServer::SaveRecord(const Connection& c) const {
-  if (recordDirectory_.empty()) return;
-  std::ofstream out(recordDirectory_ + "/player-" + std::to_string(c.number) + ".txt");
-  WriteRecord(out, c.session.record());
+void TelnetServer::WarnIdle(Connection& c) {
+  if (inactivitySeconds_ <= 0 || c.warnedIdle || c.closing) return;
+  if (Clock::now() - c.lastKey < std::chrono::seconds(inactivitySeconds_)) return;
+  c.warnedIdle = true;
+  if (std::string warning = c.session.InactivityWarning(); !warning.empty()) {
+    c.Schedule({OutputPiece{std::move(warning), 0}});
+  }
+}
+
+std::string TelnetServer::SaveOpenRecords() {
+  std::string errors;
+  for (const auto& c : connections_) {
+    if (std::string error = SaveRecord(*c); !error.empty()) errors += error + "\n";
+  }
+  return errors;
+}
+
+std::string TelnetServer::SaveRecord(Connection& c) const {
+  if (recordDirectory_.empty() || c.recordSaved) return {};
+  c.recordSaved = true;
+  const std::string path = recordDirectory_ + "/player-" + std::to_string(c.number) + ".txt";
+  std::ofstream out(path);
+  if (out) WriteRecord(out, c.session.record());
+  out.close();
+  if (!out) return "cannot write the record " + path + ": " + std::strerror(errno);
+  return {};
 }
 
 void TelnetServer::Accept() {
@@ -189,7 +225,7 @@ void TelnetServer::Accept() {
     const std::size_t n = static_cast<std::size_t>(joined_++);
     ship.name = std::string(kPilotNames[n % std::size(kPilotNames)]);
     if (n >= std::size(kPilotNames)) ship.name += " " + std::to_string(n / std::size(kPilotNames) + 1);
-    auto c = std::make_unique<Connection>(fd, static_cast<int>(n) + 1, universe_, std::move(ship), live_);
+    auto c = std::make_unique<Connection>(fd, static_cast<int>(n) + 1, universe_, std::move(ship), live_, form_);
     if (c->telnet == nullptr) continue;
     telnet_negotiate(c->telnet, TELNET_WILL, TELNET_TELOPT_ECHO);
     telnet_negotiate(c->telnet, TELNET_WILL, TELNET_TELOPT_SGA);

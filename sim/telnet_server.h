@@ -18,7 +18,8 @@ namespace twsim {
 
 class TelnetServer {
  public:
-  explicit TelnetServer(Universe& universe, ShipOptions ship = {}, LiveOptions live = {});
+  explicit TelnetServer(Universe& universe, ShipOptions ship = {}, LiveOptions live = {},
+                        GameForm form = GameForm::Classic);
   ~TelnetServer();
   TelnetServer(const TelnetServer&) = delete;
   TelnetServer& operator=(const TelnetServer&) = delete;
@@ -40,6 +41,13 @@ class TelnetServer {
   // Where each connection's record (sim/game_record.h) is written when it
   // ends, as player-N.txt; empty (the default): nowhere.
   void SetRecordDirectory(std::string directory) { recordDirectory_ = std::move(directory); }
+  // A player who lets the game wait this long at a prompt gets the later
+  // form's inactivity warning (once until his next key); 0: never.
+  void SetInactivityWarning(int seconds) { inactivitySeconds_ = seconds; }
+
+  // Writes the record of every player still connected (the server is
+  // stopping); a record is written once. Returns the errors, one a line.
+  std::string SaveOpenRecords();
 
  private:
   struct Connection;
@@ -47,12 +55,16 @@ class TelnetServer {
   void Accept();
   void Receive(Connection& c);
   void Send(Connection& c);
-  void SaveRecord(const Connection& c) const;
+  // An error message, empty when written (or when there is nowhere to).
+  std::string SaveRecord(Connection& c) const;
+  void WarnIdle(Connection& c);
 
   Universe& universe_;
   ShipOptions ship_;
   LiveOptions live_;
+  GameForm form_;
   std::string recordDirectory_;
+  int inactivitySeconds_ = 0;
   int listenFd_ = -1;
   int port_ = 0;
   int joined_ = 0;

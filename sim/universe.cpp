@@ -81,6 +81,16 @@ Universe::Universe(UniverseOptions options)
     Rng liveRng(0x4C49'5645'0000'0000ull ^ seed_);
     MakeLive(liveRng);
   }
+  ScatterDebris();
+}
+
+// Draws of its own, so that every other part of a universe stays as it was.
+void Universe::ScatterDebris() {
+  constexpr int kDebrisPerMille = 15;
+  Rng rng(0xDEB2'0000'0000'0000ull ^ seed_);
+  for (int s = kFedSectors + 1; s <= size_; ++s) {
+    if (rng.Chance(kDebrisPerMille) && !At(s).port) At(s).debris = true;
+  }
 }
 
 bool Universe::Adjacent(int from, int to) const {

@@ -17,7 +17,7 @@ class Rng;
 
 inline constexpr int kProducts = 3;  // 0 Fuel Ore, 1 Organics, 2 Equipment
 inline constexpr int kMinSectors = 100;
-inline constexpr int kMaxSectors = 5000;
+inline constexpr int kMaxSectors = 20000;
 inline constexpr int kDefaultSectors = 1000;
 inline constexpr int kFedSectors = 10;  // sectors 1 to 10 are FedSpace
 inline constexpr int kMaxWarps = 6;
@@ -68,6 +68,9 @@ struct Sector {
   int mines = 0;  // Armid mines, cleared by mine disruptors
   std::string mineOwner;
   bool fedSpace = false;
+  // A port was destroyed here: only its debris is left (a sector without a
+  // port; the later form's sector display tells of it).
+  bool debris = false;
 };
 
 struct UniverseOptions {
@@ -124,6 +127,7 @@ class Universe {
   void PlacePorts(Rng& rng);
   void PlaceHazards(Rng& rng);
   void MakeLive(Rng& rng);
+  void ScatterDebris();
   bool Reaches(int from, int to) const;
   bool NoneTrapped() const;
 

@@ -61,7 +61,7 @@ constexpr std::string_view kStartText =
     "  port N              serial port N, 1 to 4: COM1 to COM4 are /dev/ttyS0 to\n"
     "                      /dev/ttyS3, or the devices named by CORVANE_COM1 to 4\n"
     "  speed N             line speed in bits per second\n"
-    "  usize N             the size of the game's universe, 1000 to 5000\n"
+    "  usize N             the size of the game's universe, 1000 to 20000\n"
     "  --help              this text\n"
     "  --version           the program's name and version\n"
     "Unless both port and speed are given (or telnet), CRVN.CFG settles them,\n"

@@ -15,6 +15,7 @@ namespace {
 //   <portway>  sell or buy, said by the port (the port sells: the ship buys)
 //   <count>    a number, or "no" for none
 //   @          any one word
+//   @x         any word that ends in x ("@:" is "Finch:")
 //   *          one or more words
 struct Pattern {
   GameLineKind kind;
@@ -23,20 +24,37 @@ struct Pattern {
 
 constexpr std::array kPatterns = {
     Pattern{GameLineKind::CommandPrompt, "Command @ (?=Help)?"},
+    Pattern{GameLineKind::CommandPrompt, "Command @ (?=Help)? :"},
     Pattern{GameLineKind::ComputerPrompt, "Computer command @ (?=Help) ?"},
     Pattern{GameLineKind::ComputerPrompt, "Computer command @ (?=Help)?"},
     Pattern{GameLineKind::PortMenuPrompt, "Enter your choice @ ?"},
     Pattern{GameLineKind::QuantityPrompt, "How many holds of <product> do you want to <way> [#]?"},
     Pattern{GameLineKind::OfferPrompt, "Your offer [#] ?"},
+    Pattern{GameLineKind::OfferPrompt, "Your offer [#]?"},
     Pattern{GameLineKind::PausePrompt, "[Pause]"},
+    // Waited for with "]" as the terminator: handed over before its "?".
+    Pattern{GameLineKind::InstructionsPrompt, "Do you want instructions (Y/N) [N]"},
+    Pattern{GameLineKind::InstructionsPrompt, "Do you want instructions (Y/N) [N]?"},
     Pattern{GameLineKind::RobMenuPrompt, "Rob Port command (?=Help)?"},
     // Waited for with ")" as the terminator: handed over before its "?".
     Pattern{GameLineKind::RobMenuPrompt, "Rob Port command (?=Help)"},
+    // The thieves' choice, handed over at the ")" of "(S)" or whole.
+    Pattern{GameLineKind::RobMenuPrompt, "(R)ob this port, (S)"},
+    Pattern{GameLineKind::RobMenuPrompt, "(R)ob this port, (S)teal product"},
     Pattern{GameLineKind::StealProductPrompt, "Steal which product [#] ?"},
+    Pattern{GameLineKind::StealProductPrompt, "Which product?"},
     Pattern{GameLineKind::SwipePrompt, "How many holds of <product> do you want to swipe?"},
+    Pattern{GameLineKind::SwipePrompt, "How many holds of <product> do you want to swipe? [#]"},
+    Pattern{GameLineKind::SwipePrompt, "How many holds of <product> do you want to swipe? [#]?"},
+    Pattern{GameLineKind::SwipePrompt, "* to swipe?"},
+    Pattern{GameLineKind::SwipePrompt, "* to swipe? [#]"},
+    Pattern{GameLineKind::SwipePrompt, "* to swipe? [#]?"},
     Pattern{GameLineKind::StartSectorPrompt, "What is the starting sector [#] ?"},
     Pattern{GameLineKind::DestinationPrompt, "What is the destination sector?"},
     Pattern{GameLineKind::AvoidsPrompt, "Do you want to clear your Avoids?"},
+    Pattern{GameLineKind::AvoidsPrompt, "Clear Avoids?"},
+    Pattern{GameLineKind::AvoidsPrompt, "Do you wish to clear some avoids?"},
+    Pattern{GameLineKind::AvoidsPrompt, "Do you wish to clear some avoids? (Y/N) [N]"},
     Pattern{GameLineKind::InterrogationPrompt, ":"},
     Pattern{GameLineKind::ListChoicePrompt, "Display Explored or Unexplored sectors (E/U)"},
     Pattern{GameLineKind::ListChoicePrompt, "Display Explored or Unexplored sectors (E/U) :"},
@@ -51,6 +69,19 @@ constexpr std::array kPatterns = {
     Pattern{GameLineKind::ExperienceAward, "For your * you receive # experience point(s)."},
     Pattern{GameLineKind::CreditsReport, "You have # credits and # empty cargo holds."},
 
+    // The port's jokes at an absurd offer. Some hold a "?": they are known
+    // only once the whole line has come, never by their first part.
+    Pattern{GameLineKind::AbsurdOffer, "Get real ion-brain, make me a real offer."},
+    Pattern{GameLineKind::AbsurdOffer, "This is the big leagues Jr. Make a real offer."},
+    Pattern{GameLineKind::AbsurdOffer, "My patience grows short with you."},
+    Pattern{GameLineKind::AbsurdOffer, "I have much better things to do than waste my time. Try again."},
+    Pattern{GameLineKind::AbsurdOffer, "HA! HA, ha hahahhah hehehe hhhohhohohohh! You choke me up!"},
+    Pattern{GameLineKind::AbsurdOffer, "Quit playing around, you're wasting my time!"},
+    Pattern{GameLineKind::AbsurdOffer, "Make a real offer or get the h*ll out of here!"},
+    Pattern{GameLineKind::AbsurdOffer, "WHAT?!@!? you must be crazy!"},
+    Pattern{GameLineKind::AbsurdOffer, "So, you think I'm as stupid as you look? Make a real offer."},
+    Pattern{GameLineKind::AbsurdOffer, "What do you take me for, a fool? Make a real offer!"},
+
     // Each way the game turns the player down.
     Pattern{GameLineKind::Refusal, "You don't have that many credits."},
     Pattern{GameLineKind::Refusal, "You don't have room for that many."},
@@ -62,12 +93,22 @@ constexpr std::array kPatterns = {
     Pattern{GameLineKind::Refusal, "They don't have that many to steal."},
     Pattern{GameLineKind::Refusal, "They don't keep that much here."},
     Pattern{GameLineKind::Refusal, "We're not interested."},
+    // The other lines with which a port ends a haggle: no deal.
+    Pattern{GameLineKind::Refusal, "Swine, go peddle your wares somewhere else, you make me sick."},
+    Pattern{GameLineKind::Refusal, "I see you are as stupid as you look, get lost..."},
+    Pattern{GameLineKind::Refusal, "HA! You think me a fool? Thats insane! Get out of here!"},
+    Pattern{GameLineKind::Refusal, "Get lost creep, that junk isn't worth half that much!"},
+    Pattern{GameLineKind::Refusal, "I think you'd better leave if you value your life!"},
     Pattern{GameLineKind::Refusal, "You have nothing they want."},
     Pattern{GameLineKind::Refusal, "You have nothing they want, *"},
+    Pattern{GameLineKind::Refusal, "You don't have anything they want, and they don't have anything you can buy."},
+    Pattern{GameLineKind::Refusal, "There aren't that many holds of <product> at this port!"},
     Pattern{GameLineKind::Refusal, "There is no port in this sector!"},
     Pattern{GameLineKind::Refusal, "You don't have enough turns left."},
     Pattern{GameLineKind::Refusal, "You do not have any Ether Probes."},
     Pattern{GameLineKind::Refusal, "That sector is not adjacent to this one."},
+    Pattern{GameLineKind::Refusal, "That is not an adjacent sector"},
+    Pattern{GameLineKind::Refusal, "That is not an adjacent sector."},
     // Other wordings of a refused quantity: the game speaking for the
     // player, the port or its owners, ending in "that many."
     Pattern{GameLineKind::Refusal, "You * that many."},
@@ -82,6 +123,8 @@ constexpr std::array kPatterns = {
 
     Pattern{GameLineKind::PathHeader, "The shortest path (# hops, # turns) from sector # to sector # is:"},
     Pattern{GameLineKind::NoRoute, "No route to that sector could be found."},
+    Pattern{GameLineKind::NoRoute, "*** Error - No route within # warps from sector # to sector #"},
+    Pattern{GameLineKind::NoRoute, "*** Error - No route within # warps from sector # to sector #."},
     Pattern{GameLineKind::NoSuchSector, "That sector does not exist."},
     Pattern{GameLineKind::ProbeEntering, "Probe entering sector : #"},
     Pattern{GameLineKind::PortsLine, "Ports : *"},
@@ -89,8 +132,16 @@ constexpr std::array kPatterns = {
     Pattern{GameLineKind::ProbeDestroyed, "Probe Destroyed!"},
     Pattern{GameLineKind::DisruptorCount, "You have <count> Mine @ left."},
     Pattern{GameLineKind::DisruptorCount, "You have <count> Mine @ aboard."},
+    Pattern{GameLineKind::DisruptorCount, "You do not have any Mine Disruptors!"},
     Pattern{GameLineKind::TransmissionHeading, "Incoming transmission from * on channel #:"},
     Pattern{GameLineKind::TransmissionHeading, "Incoming transmission from * on Federation comm-link:"},
+    // A private hail, and the rest of any transmission after a break.
+    Pattern{GameLineKind::TransmissionHeading, "Incoming transmission from @:"},
+    Pattern{GameLineKind::TransmissionHeading, "Incoming transmission from * @:"},
+    Pattern{GameLineKind::TransmissionHeading, "Continuing transmission from * on channel #:"},
+    Pattern{GameLineKind::TransmissionHeading, "Continuing transmission from @:"},
+    Pattern{GameLineKind::TransmissionHeading, "Continuing transmission from * @:"},
+    Pattern{GameLineKind::TransmissionHeading, "A blaring message comes screaming across your sub-space radio:"},
 };
 
 constexpr std::array<std::string_view, 4> kProductNames = {"", "Fuel Ore", "Organics", "Equipment"};
@@ -159,6 +210,10 @@ struct Captures {
 // One pattern word against one word of the line.
 bool MatchWord(std::string_view pattern, std::string_view word, Captures& c) {
   if (pattern == "@") return true;
+  if (pattern.front() == '@') {
+    const std::string_view end = pattern.substr(1);
+    return word.size() > end.size() && SameText(word.substr(word.size() - end.size()), end);
+  }
   if (pattern == "<way>" || pattern == "<portway>") {
     const bool sell = SameText(word, "sell");
     if (!sell && !SameText(word, "buy")) return false;
@@ -252,6 +307,26 @@ bool IsPathRow(const Words& words, bool& numbersOnly) {
   return sectors > 0;
 }
 
+// The sector of a command prompt: the number in the last brackets of its
+// second word, "[TL=00:00:00]:[286]".
+std::int32_t PromptSector(std::string_view word) {
+  const std::size_t open = word.rfind('[');
+  if (open == std::string_view::npos || word.back() != ']') return 0;
+  std::int32_t v = 0;
+  return ReadNumber(word.substr(open + 1, word.size() - open - 2), v) ? v : 0;
+}
+
+// The class of a ports line: the number after its last word "Class",
+// whatever follows ("(Special)", "(BSS)"). A line without one (the debris
+// of a destroyed port) names no class.
+std::int32_t PortClass(const Words& words) {
+  for (std::size_t i = words.size(); i-- > 1;) {
+    std::int32_t v = 0;
+    if (SameText(words[i - 1], "Class") && AllDigits(words[i]) && ReadNumber(words[i], v)) return v;
+  }
+  return kNoPortClass;
+}
+
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -300,6 +375,8 @@ GameLine ClassifyGameLine(std::string_view line, bool lineEnded) {
     g.way = c.way;
     g.product = c.product;
     g.number = c.number;
+    if (g.kind == GameLineKind::CommandPrompt) g.number = PromptSector(words[1]);
+    if (g.kind == GameLineKind::PortsLine) g.number = PortClass(words);
     return g;
   }
   bool numbersOnly = false;
@@ -308,6 +385,32 @@ GameLine ClassifyGameLine(std::string_view line, bool lineEnded) {
     g.number = PathSector(words.front() == ">" ? (words.size() > 1 ? words[1] : "") : words.front());
   }
   return g;
+}
+
+bool IsPrompt(GameLineKind kind) {
+  switch (kind) {
+    case GameLineKind::CommandPrompt:
+    case GameLineKind::ComputerPrompt:
+    case GameLineKind::PortMenuPrompt:
+    case GameLineKind::QuantityPrompt:
+    case GameLineKind::OfferPrompt:
+    case GameLineKind::PausePrompt:
+    case GameLineKind::InstructionsPrompt:
+    case GameLineKind::RobMenuPrompt:
+    case GameLineKind::StealProductPrompt:
+    case GameLineKind::SwipePrompt:
+    case GameLineKind::StartSectorPrompt:
+    case GameLineKind::DestinationPrompt:
+    case GameLineKind::AvoidsPrompt:
+    case GameLineKind::InterrogationPrompt:
+    case GameLineKind::ListChoicePrompt:
+    case GameLineKind::ProbeTargetPrompt:
+    case GameLineKind::DisruptorConfirmPrompt:
+    case GameLineKind::DisruptorTargetPrompt:
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::string_view KindName(GameLineKind kind) {
@@ -319,6 +422,7 @@ std::string_view KindName(GameLineKind kind) {
     case GameLineKind::QuantityPrompt: return "quantity prompt";
     case GameLineKind::OfferPrompt: return "offer prompt";
     case GameLineKind::PausePrompt: return "pause prompt";
+    case GameLineKind::InstructionsPrompt: return "instructions prompt";
     case GameLineKind::RobMenuPrompt: return "rob menu prompt";
     case GameLineKind::StealProductPrompt: return "steal product prompt";
     case GameLineKind::SwipePrompt: return "swipe prompt";
@@ -335,6 +439,7 @@ std::string_view KindName(GameLineKind kind) {
     case GameLineKind::ProbeEstimate: return "probe estimate";
     case GameLineKind::ExperienceAward: return "experience award";
     case GameLineKind::CreditsReport: return "credits report";
+    case GameLineKind::AbsurdOffer: return "absurd offer";
     case GameLineKind::Refusal: return "refusal";
     case GameLineKind::TheftSuccess: return "theft success";
     case GameLineKind::Busted: return "busted";

@@ -24,19 +24,21 @@ namespace corvane {
 enum class GameLineKind {
   None,  // no line the macros know: passed over
 
-  // Prompts.
-  CommandPrompt,           // Command [TL=00:00:00]:[274] (?=Help)?
+  // Prompts. A prompt counts once for each line of the screen it is drawn
+  // on (see MacroWait); a prompt erased and drawn again counts again.
+  CommandPrompt,           // Command [TL=00:00:00]:[274] (?=Help)?  (number: the sector)
   ComputerPrompt,          // Computer command [TL=00:00:00]:[1] (?=Help) ?
   PortMenuPrompt,          // Enter your choice [T] ?
   QuantityPrompt,          // How many holds of Fuel Ore do you want to buy [60]?
   OfferPrompt,             // Your offer [1,562] ?
   PausePrompt,             // [Pause]
-  RobMenuPrompt,           // Rob Port command (?=Help)?
-  StealProductPrompt,      // Steal which product [3] ?
+  InstructionsPrompt,      // Do you want instructions (Y/N) [N]?
+  RobMenuPrompt,           // Rob Port command (?=Help)?   (R)ob this port, (S)teal product
+  StealProductPrompt,      // Steal which product [3] ?   Which product?
   SwipePrompt,             // How many holds of Equipment do you want to swipe?
   StartSectorPrompt,       // What is the starting sector [1] ?
   DestinationPrompt,       // What is the destination sector?
-  AvoidsPrompt,            // Do you want to clear your Avoids?
+  AvoidsPrompt,            // Do you want to clear your Avoids?   Clear Avoids?
   InterrogationPrompt,     // :  (the computer's interrogation mode)
   ListChoicePrompt,        // Display Explored or Unexplored sectors (E/U) :
   ProbeTargetPrompt,       // Please enter a destination for this probe :
@@ -49,9 +51,13 @@ enum class GameLineKind {
   ProbeEstimate,    // <P-Probe estimates your offer was 98.43% of best price>
   ExperienceAward,  // For your good trading you receive 2 experience point(s).
   CreditsReport,    // You have 3,455 credits and 0 empty cargo holds.
+  // The port's joke at an offer far off its price; it asks for an offer
+  // again at the same price.
+  AbsurdOffer,      // What do you take me for, a fool?  Make a real offer!
 
   // The game turns the player down: a quantity, an offer, a trade, a
-  // theft, a launch. The line's text is the reason.
+  // theft, a launch; a port ending a haggle without a deal is one too. The
+  // line's text is the reason.
   Refusal,
 
   // Thefts.
@@ -62,18 +68,24 @@ enum class GameLineKind {
   PathHeader,      // The shortest path (4 hops, 12 turns) from sector 1 to sector 500 is:
   PathLine,        // 1 > 3 > 213 > (188) > 777   (a continued line may start with ">")
   NumberRow,       // 274    6  391  512  655      (a warp report or a list of sectors)
-  NoRoute,         // No route to that sector could be found.
+  NoRoute,         // No route to that sector could be found.  *** Error - No route within 45 warps ...
   NoSuchSector,    // That sector does not exist.
   ProbeEntering,   // Probe entering sector : 274
-  PortsLine,       // Ports   : Kappa Arcturi, Class 3
+  PortsLine,       // Ports   : Kappa Arcturi, Class 3   (number: the class, kNoPortClass when none)
   PlanetsLine,     // Planets : (M) Verdant Reach
   ProbeDestroyed,  // Probe Destroyed!
-  DisruptorCount,  // You have 1 Mine Disruptor left.  You have no Mine Disruptors aboard.
+  DisruptorCount,  // You have 1 Mine Disruptor left.  You do not have any Mine Disruptors!
 
   // Another player's transmission: its message follows on a line of its
   // own, which may read like anything, the game's own lines included.
   TransmissionHeading,  // Incoming transmission from Dex Harrow on channel 3:
 };
+
+// The number of a ports line that names no class (a destroyed port).
+constexpr std::int32_t kNoPortClass = -1;
+
+// The kinds the game waits at for the player's answer.
+bool IsPrompt(GameLineKind kind);
 
 // Which way goods go in a quantity prompt or a price line, seen from the
 // ship: Buy, the port sells to the ship.

@@ -39,6 +39,10 @@ struct PortTerms {
 
 PortTerms StartingTerms(const TradeSettings& settings);
 
+// How many times a haggle answers a port's joke at an absurd offer with a
+// new offer before it gives up.
+inline constexpr int kAbsurdOfferRetries = 3;
+
 // Buy: the port sells to the ship (offers rise). Sell: the port buys from
 // the ship (offers fall).
 enum class HaggleSide { Buy, Sell };

@@ -4,6 +4,7 @@
 
 #include "core/events.h"
 #include "core/line_watch.h"
+#include "sectors/sector_state.h"
 #include "core/terminal.h"
 #include "macros/macro_display.h"
 #include "platform/clock.h"
@@ -23,6 +24,18 @@ bool MacroWait::Next(const std::string& terminators) {
   else
     game = ClassifyGameLine(screen.text, screen.end == LineEnd::LineFeed);
   if (game.kind == GameLineKind::TransmissionHeading) foreignLine = screen.number + 1;
+  // A prompt handed over in pieces ("... [N]" then "?", "(?=Help)?" then
+  // " :") is one prompt: it is answered once.
+  if (IsPrompt(game.kind)) {
+    if (screen.number == promptLine && game.kind == promptKind) {
+      game = GameLine{};
+    } else {
+      promptLine = screen.number;
+      promptKind = game.kind;
+    }
+  }
+  // The sector a command prompt shows is one of the universe's.
+  if (game.kind == GameLineKind::CommandPrompt) t.sectors.NoteSector(game.number);
   return true;
 }
 

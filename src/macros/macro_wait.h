@@ -66,6 +66,8 @@ struct MacroWait {
   ScreenLine screen;
   GameLine game;  // the screen line of the last hand-over, classified
   std::uint64_t foreignLine = 0;  // the screen line of another player's message
+  std::uint64_t promptLine = 0;   // the screen line of the last prompt handed over
+  GameLineKind promptKind = GameLineKind::None;
   bool running = true;
 };
 

@@ -1,10 +1,13 @@
 // One theft of Equipment, and one selling visit with the 5 point haggle.
 #include "macros/steal.h"
 
+#include <array>
 #include <string>
+#include <utility>
 
 #include "core/events.h"
 #include "core/terminal.h"
+#include "macros/haggle_rule.h"
 #include "serial/serial_port.h"
 
 namespace corvane {
@@ -27,6 +30,27 @@ bool WaitForPrompt(MacroWait& w, GameLineKind kind, const std::string& terminato
 // Sends keys after the game's customary pause, unless the macro stopped.
 bool SendAfterPause(MacroWait& w, std::string_view keys, int ms = kBeforeKeyMs) {
   return w.Pause(ms) && w.Send(keys);
+}
+
+// From the port's "R" to the question of how many holds to swipe, in
+// whichever of its forms the game puts it: a pause page or the offer of
+// instructions (declined), the choice between robbing and stealing
+// (stealing), the product (Equipment). True at the swipe question.
+bool AnswerThievesQuestions(MacroWait& w) {
+  using Answer = std::pair<GameLineKind, std::string_view>;
+  constexpr std::array<Answer, 4> kAnswers = {Answer{K::PausePrompt, "\r"}, Answer{K::InstructionsPrompt, "N"},
+                                              Answer{K::RobMenuPrompt, "S"}, Answer{K::StealProductPrompt, "3"}};
+  // "]" ends a pause page and the instructions question, ")" the choice,
+  // "?" the product and the swipe questions.
+  while (w.WaitFor({K::PausePrompt, K::InstructionsPrompt, K::RobMenuPrompt, K::StealProductPrompt,
+                    K::SwipePrompt, K::Refusal},
+                   "])?")) {
+    if (w.StopIfRefused()) return false;
+    if (w.Is(K::SwipePrompt)) return true;
+    for (const Answer& a : kAnswers)
+      if (w.Is(a.first) && !SendAfterPause(w, a.second)) return false;
+  }
+  return false;
 }
 
 // The theft's waits split words at backspace too; the selling visits do not.
@@ -52,18 +76,30 @@ void SellEquipment(MacroWait& w, FivePointMemory& memory, std::int32_t holds, in
   if (!w.Send("\r")) return;  // the game's suggested quantity: all we carry
   FivePointHaggle h;
   bool closed = false;
+  int jokes = 0;
   while (!closed && w.running) {
     if (h.counterPrice < 1 && !w.WaitFor({K::PriceLine, K::FinalOffer, K::Refusal}, kQuestion)) return;
     if (w.StopIfRefused()) return;
-    h.portPrice = w.game.number;
+    // After a joke the port asks again at the price it named last.
+    if (!w.Is(K::AbsurdOffer)) h.portPrice = w.game.number;
     if (ComputeFivePointOffer(memory, h, holds) == FivePointStep::FirstOffer)
       ShowFivePointOffer(w.t, h.deltaHolds, h.offer);
     if (!SendAfterPause(w, std::to_string(h.offer) + "\r", kBeforeOfferMs)) return;
     if (!w.WaitFor({K::PriceLine, K::FinalOffer, K::ProbeEstimate, K::ExperienceAward, K::CreditsReport,
-                    K::Refusal},
+                    K::Refusal, K::AbsurdOffer},
                    kQuestion))
       return;
     if (w.StopIfRefused()) return;
+    if (w.Is(K::AbsurdOffer)) {
+      // The offer was far off: a new one as after a counter-offer that did
+      // not move, a few times; then the macro gives up with the game's words.
+      if (++jokes > kAbsurdOfferRetries) {
+        w.Refused(w.game.text);
+        return;
+      }
+      OnFivePointCounter(h);
+      continue;
+    }
     if (w.Is(K::PriceLine) || w.Is(K::FinalOffer)) {
       OnFivePointCounter(h);
       continue;
@@ -91,10 +127,7 @@ void StealEquipment(MacroWait& w, bool& afterVisit, std::int32_t holds, StealMod
   ShowStealProgress(w.t, " Stealing Equipment. ");
 
   if (!w.Send("P") || !WaitForPrompt(w, K::PortMenuPrompt, kQuestion)) return;
-  if (!SendAfterPause(w, "R") || !WaitForPrompt(w, K::PausePrompt, "]")) return;
-  if (!SendAfterPause(w, "\r") || !WaitForPrompt(w, K::RobMenuPrompt, ")")) return;
-  if (!SendAfterPause(w, "S") || !WaitForPrompt(w, K::StealProductPrompt, kQuestion)) return;
-  if (!SendAfterPause(w, "3") || !WaitForPrompt(w, K::SwipePrompt, kQuestion)) return;
+  if (!SendAfterPause(w, "R") || !AnswerThievesQuestions(w)) return;
   if (!SendAfterPause(w, std::to_string(holds) + "\r")) return;
   DrainSendRing(w.t);
 

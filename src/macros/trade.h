@@ -16,6 +16,7 @@
 namespace corvane {
 
 struct Terminal;
+struct SectorAnalysisState;
 
 // Holds to buy of products 1..3 (index 0 unused), at whichever port sells
 // the product.
@@ -42,8 +43,9 @@ bool NextProductPrompt(MacroWait& w);
 // 0), then the move to the other port by its name.
 void MoveToPort(MacroWait& w, std::string_view name);
 
-// A name of fewer than three characters, or of three beginning with "1",
-// is ended with Enter; the game completes the others by itself.
-bool NameNeedsEnter(std::string_view name);
+// The keys that move the ship to a port named by its sector: Enter only
+// while a further digit could still name a sector; a name that is not a
+// sector number is typed with Enter.
+std::string MoveKeys(SectorAnalysisState& sectors, std::string_view name);
 
 }  // namespace corvane

@@ -1,10 +1,12 @@
 // A visit to one port, its two haggles, and the move to the other port.
 #include <string>
 
+#include "core/config.h"
 #include "core/events.h"
 #include "core/terminal.h"
 #include "macros/trade.h"
 #include "macros/trade_display.h"
+#include "sectors/sector_entry.h"
 #include "serial/serial_port.h"
 
 namespace corvane {
@@ -49,15 +51,27 @@ enum class Outcome { Stopped, Closed };
 // entry.
 Outcome Haggle(MacroWait& w, HaggleState& h, const HaggleTerms& terms) {
   const TradeSettings& settings = w.t.trade;
+  int jokes = 0;
   while (!h.closed && w.running) {
-    h.portPrice = w.game.number;
+    // After a joke the port asks again at the price it named last.
+    if (!w.Is(K::AbsurdOffer)) h.portPrice = w.game.number;
     if (!PrepareOffer(w, h, terms)) return Outcome::Stopped;
     if (!SendNumber(w, h.offer) || !w.Pause(kAfterOfferMs)) return Outcome::Stopped;
     if (!w.WaitFor({K::PriceLine, K::FinalOffer, K::ProbeEstimate, K::ExperienceAward, K::CreditsReport,
-                    K::Refusal},
+                    K::Refusal, K::AbsurdOffer},
                    kQuestion))
       return Outcome::Stopped;
     if (w.StopIfRefused()) return Outcome::Stopped;
+    if (w.Is(K::AbsurdOffer)) {
+      // The offer was far off: a new one as for a price that did not
+      // move, a few times; then the macro gives up with the game's words.
+      if (++jokes > kAbsurdOfferRetries) {
+        w.Refused(w.game.text);
+        return Outcome::Stopped;
+      }
+      h.portPrice = h.lastPortPrice;
+      continue;
+    }
     if (w.Is(K::PriceLine) || w.Is(K::FinalOffer)) {
       OnCounterOffer(h, terms, w.game.number, settings.deltaOffer);
       continue;
@@ -113,8 +127,10 @@ void SellHaggle(MacroWait& w, const PortType& type, PortTerms& terms, int& promp
 
 }  // namespace
 
-bool NameNeedsEnter(std::string_view name) {
-  return name.size() < 3 || (name.size() == 3 && name.front() == '1');
+std::string MoveKeys(SectorAnalysisState& sectors, std::string_view name) {
+  if (const std::optional<long> sector = ParseInteger(name, 1, kLargestSectorNumber))
+    return SectorKeys(sectors, static_cast<int>(*sector), SectorPrompt::Command);
+  return std::string(name) + "\r";
 }
 
 bool OpenPortTrading(MacroWait& w) {
@@ -156,8 +172,7 @@ void MoveToPort(MacroWait& w, std::string_view name) {
     if (w.Is(K::QuantityPrompt) && w.game.way == TradeWay::Buy && !w.Send("0\r")) return;
   }
   if (!w.Pause(kBeforeMoveMs)) return;
-  if (!w.Send(name)) return;
-  if (NameNeedsEnter(name) && !w.Send("\r")) return;
+  if (!w.Send(MoveKeys(w.t.sectors, name))) return;
   w.WaitFor({K::CommandPrompt}, kQuestion);
 }
 

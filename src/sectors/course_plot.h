@@ -22,7 +22,8 @@ enum class PlotResult {
 // `destination`, with the game at the computer prompt. Every line of the
 // answer goes to onLine: the lines of the path are PathLine and NumberRow
 // lines, anything else is not part of it. The question whether to clear
-// the avoids is answered "N".
+// the avoids, after a path or after a plot that found none, is answered
+// "N" and Enter.
 PlotResult PlotCourse(MacroWait& w, std::string_view start, int destination,
                       const std::function<void(const GameLine&)>& onLine);
 

@@ -13,6 +13,7 @@
 #include "sectors/interrogation_code.h"
 #include "sectors/course_plot.h"
 #include "sectors/level_files.h"
+#include "sectors/sector_entry.h"
 #include "sectors/sector_screen.h"
 #include "sectors/warp_table.h"
 
@@ -174,7 +175,7 @@ class LevelRun {
 
   PlotResult Plot(int from, int to, bool outward) {
     PathReader reader;
-    return PlotCourse(w_, std::to_string(from) + "\r", to, [&](const GameLine& line) {
+    return PlotCourse(w_, SectorKeys(t_.sectors, from, SectorPrompt::Line), to, [&](const GameLine& line) {
       if (!IsPathPart(line)) {
         reader.Break();
         return;

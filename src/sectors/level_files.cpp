@@ -15,7 +15,9 @@ std::string WarpLine(const WarpTable& table, int sector) {
   std::string line = RightAligned(sector, 4);
   const std::vector<int> warps = table.WarpsOf(sector);
   if (warps.empty()) return line + "    0";
-  for (int w : warps) line += RightAligned(w, 5);
+  // A blank before each warp in width 4: five characters as ever for four
+  // digits, six for a fifth digit, so numbers never run together.
+  for (int w : warps) line += " " + RightAligned(w, 4);
   return line;
 }
 

@@ -24,7 +24,7 @@ struct LevelResults {
 std::string LevelBaseName(const std::string& typed);
 
 // One line of the warp report: the sector in width 4, its warps in width
-// 5, or "    0" without any.
+// 5, or "    0" without any. A five-digit number takes one place more.
 std::string WarpLine(const WarpTable& table, int sector);
 
 // Writes base.SCT or base.AST, base.DIS and base.EXT, each created anew,

@@ -19,14 +19,11 @@ void ProbeFindings::Take(const GameLine& line) {
       if (line.number <= 0x7FFF) current = line.number;
       return;
     case GameLineKind::PortsLine: {
+      // The debris of a destroyed port is no port of any class.
+      if (line.number == kNoPortClass) return;
       const bool listed = std::any_of(ports.begin(), ports.end(),
                                       [&](const auto& p) { return p.first == current; });
-      if (!listed && ports.size() < kMaxProbePorts) {
-        // The class digit is the first character of the line's last word.
-        const std::string& last = line.words.Last();
-        const int classValue = last.empty() ? -48 : static_cast<unsigned char>(last[0]) - 48;
-        ports.emplace_back(current, classValue);
-      }
+      if (!listed && ports.size() < kMaxProbePorts) ports.emplace_back(current, line.number);
       return;
     }
     case GameLineKind::ProbeDestroyed:

@@ -15,7 +15,7 @@ constexpr std::size_t kMaxProbeSectors = 100;
 
 struct ProbeFindings {
   int current = 1;                            // the sector the probe reports on
-  std::vector<std::pair<int, int>> ports;     // (sector, class value)
+  std::vector<std::pair<int, int>> ports;     // (sector, class) of the ports that show a class
   std::vector<int> destroyed;
   std::vector<int> planets;
 

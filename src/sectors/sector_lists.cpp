@@ -1,5 +1,6 @@
 #include "sectors/sector_lists.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -22,9 +23,16 @@ constexpr int kPromptRow = 22;
 // What the file dialogue is told when a name does not open at all.
 constexpr std::string_view kDoesNotOpen = "does not open";
 
-// The numbers in a blue window under a yellow title, a page at a time.
+// The width of a number in the sector lists: a blank, then at least four
+// places, more for the largest number listed.
+int ListCellWidth(long largest) { return 1 + std::max<int>(4, static_cast<int>(std::to_string(largest).size())); }
+
+// The numbers in a blue window under a yellow title, a page at a time, in
+// rows that end short of the window's last column, so that no number is
+// cut at a row's end and numbers never run together. largest: the
+// largest number to be listed.
 template <typename ForEach>
-void ListSectors(Terminal& t, std::string_view title, ForEach forEach) {
+void ListSectors(Terminal& t, std::string_view title, long largest, ForEach forEach) {
   Screen& s = t.screen;
   const CursorPosition cursor = SaveScreen(s);
   SelectWindow(s, StatusLine);
@@ -34,11 +42,19 @@ void ListSectors(Terminal& t, std::string_view title, ForEach forEach) {
   WriteText(s, title);
   SelectWindow(s, TerminalWindow);
   ClearWindow(s);
+  const int cell = ListCellWidth(largest);
+  const int perRow = std::max(1, (WindowWidth(s) - 1) / cell);
+  int inRow = 0;
   forEach([&](int sector) {
-    WriteText(s, RightAligned(sector, 4));
+    WriteText(s, RightAligned(sector, cell));
+    if (++inRow == perRow) {
+      WriteText(s, "\r\n");
+      inRow = 0;
+    }
     if (CursorRow(s) < kPromptRow) return true;
     if (PressEnterPrompt(t) == kEscape) return false;
     ClearWindow(s);
+    inRow = 0;
     return true;
   });
   PressEnterPrompt(t);
@@ -105,7 +121,7 @@ void CollectUnknownSectors(Terminal& t) {
 
 void ShowUnknownSectors(Terminal& t) {
   const SectorAnalysisState& st = t.sectors;
-  ListSectors(t, " UNKNOWN SECTOR DISPLAY ", [&](auto show) {
+  ListSectors(t, " UNKNOWN SECTOR DISPLAY ", st.UniverseSize, [&](auto show) {
     for (int i = 1; i <= st.UniverseSize; ++i)
       if (st.UnknownSectors[static_cast<std::size_t>(i)] && !show(i)) return;
   });
@@ -113,7 +129,9 @@ void ShowUnknownSectors(Terminal& t) {
 
 void ShowExtremeSectors(Terminal& t) {
   const ExtremeSectorList& x = t.sectors.ExtremeSectors;
-  ListSectors(t, " EXTREME SECTOR DISPLAY ", [&](auto show) {
+  long largest = 0;
+  for (int i = x.next; i <= x.count; ++i) largest = std::max<long>(largest, x.entries[static_cast<std::size_t>(i)]);
+  ListSectors(t, " EXTREME SECTOR DISPLAY ", largest, [&](auto show) {
     for (int i = x.next; i <= x.count; ++i)
       if (!show(x.entries[static_cast<std::size_t>(i)])) return;
   });

@@ -18,10 +18,10 @@ void SaveExtremeSectors(Terminal& t);
 
 // The file side of load and save. Reading replaces the list (next position
 // 1) with the number at the start of each line; a line that does not begin
-// with a number, or with one below 1, is skipped, and lines beyond 5000 entries are not stored.
+// with a number, or with one below 1, is skipped, and lines beyond 20000
+// entries are not stored.
 // Only a regular file of bounded lines is read (ReadTextLines); otherwise,
-// or when the file does not open, the list stays and refusal says why. A
-// read error of the open file is a run-time error.
+// or when the file does not open, the list stays and refusal says why.
 struct ExtremeFileRead {
   bool read = false;
   std::string refusal;

@@ -11,7 +11,10 @@
 
 namespace corvane {
 
-constexpr int kMaxUniverseSize = 5000;
+// The universes the sector macros and their files take; the game's own
+// sector numbers have at most five digits.
+constexpr int kMaxUniverseSize = 20000;
+constexpr int kLargestSectorNumber = 99999;
 constexpr int kMinUniverseSize = 1000;
 constexpr int kDefaultUniverseSize = 1000;
 constexpr int kLongestShotSlots = 25;
@@ -49,7 +52,14 @@ struct SectorAnalysisState {
   ExtremeSectorList ExtremeSectors;
   LongestShotList LongestShots;
 
+  // The largest sector the game has shown or a macro was asked to send:
+  // above UniverseSize, the universe is larger than the command line said.
+  int largestSectorSeen = 0;
+
   bool InUniverse(long sector) const { return sector >= 1 && sector <= UniverseSize; }
+  void NoteSector(long sector) {
+    if (sector > largestSectorSeen && sector <= kLargestSectorNumber) largestSectorSeen = static_cast<int>(sector);
+  }
 };
 
 // Start values: 1000 sectors, no unknown sectors, empty lists.
@@ -57,7 +67,7 @@ void InitSectorAnalysis(SectorAnalysisState& s);
 
 // The "usize" option: each word beginning with "usize" (any case) takes
 // the next word as the universe size when it is a whole number from 1000
-// to 5000; anything else is ignored, and a later match overrides.
+// to 20000; anything else is ignored, and a later match overrides.
 void ReadUniverseSize(SectorAnalysisState& s, std::span<const std::string> commandLine);
 
 }  // namespace corvane

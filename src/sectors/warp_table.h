@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sectors/sector_state.h"
+
 
 namespace corvane {
 
@@ -18,9 +20,9 @@ constexpr std::uint8_t kRootLevel = 255;
 constexpr int kHighestLevel = 250;
 
 struct WarpTable {
-  // Index 1..5000; slot 0 of each sector holds its first warp.
+  // Index 1..kMaxUniverseSize; slot 0 of each sector holds its first warp.
   std::vector<std::array<std::int16_t, kWarpSlots>> warps =
-      std::vector<std::array<std::int16_t, kWarpSlots>>(5001);
+      std::vector<std::array<std::int16_t, kWarpSlots>>(kMaxUniverseSize + 1);
 
   bool Valid(int sector) const { return sector >= 1 && sector < static_cast<int>(warps.size()); }
   // Stores `to` in the first empty slot of `from` unless it is already

@@ -74,6 +74,17 @@ start_practice_game() {
   [ -n "$GAME_PORT" ] || fail "the practice game did not start: $(cat "$E2E_TMP/server.out")"
 }
 
+# The later version's pages before the game: the server's menu (A), the
+# version banner's [Pause], the question whether to show today's log (N).
+pass_pregame() {
+  wait_for "Selection (? for menu):" 20
+  keys "A"
+  wait_for "[Pause]" 10
+  keys Space
+  wait_for "Show today's log? (Y/N) [N]" 10
+  keys "N"
+}
+
 # A run directory with a small VERADA.LST and a pty peer for COM1; sets
 # PTY_SLAVE to the device the program should open.
 start_pty_line() {

@@ -24,6 +24,7 @@ keys M-d
 wait_for "Practice game" 10
 wait_for "telnet://127.0.0.1:$port" 5
 keys "2" Enter
+pass_pregame
 wait_for "(?=Help)?" 20
 # The game echoes what is typed, so the terminal does not: one D.
 keys "D"
@@ -41,6 +42,7 @@ keys M-c
 keys M-d
 wait_for "Practice game" 10
 keys "2" Enter
+pass_pregame
 wait_for "(?=Help)?" 20
 if grep -qF "Connection lost" <<<"$(screen_text)"; then fail "the new connection was taken for lost"; fi
 

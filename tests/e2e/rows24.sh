@@ -8,7 +8,7 @@ source "$src/tests/e2e/lib.bash"
 
 top_row() { screen_text | head -1; }
 
-start_practice_game "$build" --seed 1 --calm
+start_practice_game "$build" --seed 1 --calm --classic
 E2E_ROWS=24 start_in_tmux "'$bin' telnet 127.0.0.1:$GAME_PORT"
 wait_for "(?=Help)?" 20
 wait_for_title "Corvane: F1-Help  F2-Open  F3-Close  F4-Save  F5-CIM     PgUp-Upload  PgDn-DnLoad" 10

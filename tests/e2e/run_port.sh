@@ -2,7 +2,9 @@
 # make run's start-up (scripts/run.sh): the practice game takes a free
 # port of its own and Corvane connects to the port the game reports, never
 # to another program listening on a port that is taken; a fixed port that
-# is taken stops the start with the game's reason.
+# is taken stops the start with the game's reason. The game speaks the
+# later version (its pages before the game answered) unless
+# CORVANE_PRACTICE_CLASSIC is set.
 bin=$1 src=$2 build=$3
 source "$src/tests/e2e/lib.bash"
 
@@ -45,7 +47,8 @@ rm -f "$E2E_TMP/exit"
 
 # The default: a port of the game's own, reported in the log.
 start_in_tmux "CORVANE_PRACTICE_CALM=1 CORVANE_PRACTICE_LOG='$log' $run"
-wait_for "(?=Help)?" 30
+pass_pregame
+wait_for "(?=Help)? :" 30
 port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$log")
 [ -n "$port" ] || fail "the game's log does not say its port: $(cat "$log")"
 [ "$port" != "$taken" ] || fail "the game reports the taken port"
@@ -56,4 +59,15 @@ code=$(wait_for_exit 15)
 [ "$code" = "0" ] || fail "exit code $code"
 for i in $(seq 50); do grep -q "stopped" "$log" && break; sleep 0.1; done
 grep -q "twsim_server: stopped" "$log" || fail "the game did not stop with Corvane: $(cat "$log")"
+tmux kill-server 2>/dev/null || true
+rm -f "$E2E_TMP/exit"
+
+# CORVANE_PRACTICE_CLASSIC=1: the classic forms, straight into the game.
+start_in_tmux "CORVANE_PRACTICE_CLASSIC=1 CORVANE_PRACTICE_CALM=1 CORVANE_PRACTICE_SECTORS=20000 CORVANE_PRACTICE_LOG='$log' $run"
+wait_for "(?=Help)?" 60
+grep -q "20000 sectors), calm game, classic version" "$log" || fail "the game was not started classic: $(cat "$log")"
+if grep -qF "Selection (? for menu)" <<<"$(screen_text)"; then fail "the classic game showed the server menu"; fi
+keys M-x
+code=$(wait_for_exit 15)
+[ "$code" = "0" ] || fail "exit code $code"
 echo "PASS"

@@ -7,7 +7,7 @@
 bin=$1 src=$2 build=$3
 source "$src/tests/e2e/lib.bash"
 
-start_practice_game "$build" --seed 1 --calm
+start_practice_game "$build" --seed 1 --calm --classic
 
 start_in_tmux "'$bin' telnet 127.0.0.1:$GAME_PORT"
 wait_for "(?=Help)?" 20

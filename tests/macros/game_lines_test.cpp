@@ -22,7 +22,7 @@ struct Case {
 
 TEST(GameLines, TheGamesOwnLinesAreKnownWithWhatTheMacrosRead) {
   const std::vector<Case> cases = {
-      {"Command [TL=00:00:00]:[274] (?=Help)?", K::CommandPrompt},
+      {"Command [TL=00:00:00]:[274] (?=Help)?", K::CommandPrompt, 274},
       {"Computer command [TL=00:00:00]:[1] (?=Help) ?", K::ComputerPrompt},
       {"Computer command [TL=00:00:00]:[1] (?=Help)?", K::ComputerPrompt},
       {"Enter your choice [T] ?", K::PortMenuPrompt},
@@ -63,7 +63,7 @@ TEST(GameLines, TheGamesOwnLinesAreKnownWithWhatTheMacrosRead) {
       {"Display Explored or Unexplored sectors (E/U)", K::ListChoicePrompt},
       {"Please enter a destination for this probe :", K::ProbeTargetPrompt},
       {"Probe entering sector : 274", K::ProbeEntering, 274},
-      {"Ports   : Kappa Arcturi, Class 3", K::PortsLine},
+      {"Ports   : Kappa Arcturi, Class 3", K::PortsLine, 3},
       {"Planets : (M) Verdant Reach", K::PlanetsLine},
       {"Probe Destroyed!", K::ProbeDestroyed},
       {"Do you wish to launch one (Y/N) ?", K::DisruptorConfirmPrompt},
@@ -79,6 +79,102 @@ TEST(GameLines, TheGamesOwnLinesAreKnownWithWhatTheMacrosRead) {
     EXPECT_EQ(g.product, c.product) << c.line;
     EXPECT_EQ(g.way, c.way) << c.line;
   }
+}
+
+// The forms today's servers print (the game's later version).
+TEST(GameLines, TheLaterVersionsLinesAreKnownWithWhatTheMacrosRead) {
+  const std::vector<Case> cases = {
+      {"Command [TL=00:00:00]:[286] (?=Help)? :", K::CommandPrompt, 286},
+      {"Command [TL=00:00:00]:[21068] (?=Help)? :", K::CommandPrompt, 21068},
+      {"Computer command [TL=00:00:00]:[1] (?=Help)?", K::ComputerPrompt},
+      {"Your offer [26]?", K::OfferPrompt, 26},
+      {"Your offer [1,562]?", K::OfferPrompt, 1562},
+      {"You don't have anything they want, and they don't have anything you can buy.", K::Refusal},
+      // The jokes at an absurd offer.
+      {"Get real ion-brain, make me a real offer.", K::AbsurdOffer},
+      {"This is the big leagues Jr.  Make a real offer.", K::AbsurdOffer},
+      {"My patience grows short with you.", K::AbsurdOffer},
+      {"I have much better things to do than waste my time.  Try again.", K::AbsurdOffer},
+      {"HA! HA, ha hahahhah hehehe hhhohhohohohh!  You choke me up!", K::AbsurdOffer},
+      {"Quit playing around, you're wasting my time!", K::AbsurdOffer},
+      {"Make a real offer or get the h*ll out of here!", K::AbsurdOffer},
+      {"WHAT?!@!? you must be crazy!", K::AbsurdOffer},
+      {"So, you think I'm as stupid as you look? Make a real offer.", K::AbsurdOffer},
+      {"What do you take me for, a fool?  Make a real offer!", K::AbsurdOffer},
+      // The port ends the haggle.
+      {"Swine, go peddle your wares somewhere else, you make me sick.", K::Refusal},
+      {"I see you are as stupid as you look, get lost...", K::Refusal},
+      {"HA!  You think me a fool?  Thats insane!  Get out of here!", K::Refusal},
+      {"Get lost creep, that junk isn't worth half that much!", K::Refusal},
+      {"I think you'd better leave if you value your life!", K::Refusal},
+      {"We're not interested.", K::Refusal},
+      {"For your great trading you receive 2 experience point(s).", K::ExperienceAward, 2},
+      // Ports lines name their class whatever follows it.
+      {"Ports   : Prinx, Class 6 (BSS)", K::PortsLine, 6},
+      {"Ports   : Rylos, Class 0 (Special)", K::PortsLine, 0},
+      {"Ports   : Stargate Alpha I, Class 9 (Special) (StarDock)", K::PortsLine, 9},
+      {"Ports   : Class Act, Class 2 (BSB)", K::PortsLine, 2},
+      {"Ports   : Scanners indicate massive debris and heavy", K::PortsLine, kNoPortClass},
+      {"You do not have any Mine Disruptors!", K::DisruptorCount, 0},
+      {"That is not an adjacent sector", K::Refusal},
+      {"*** Error - No route within 45 warps from sector 10 to sector 11", K::NoRoute, 45},
+      {"*** Error - No route within 45 warps from sector 12345 to sector 20000", K::NoRoute, 45},
+      {"Clear Avoids?", K::AvoidsPrompt},
+      {"Do you wish to clear some avoids?", K::AvoidsPrompt},
+      // The thieves' dialogue.
+      {"(R)ob this port, (S)", K::RobMenuPrompt},
+      {"(R)ob this port, (S)teal product", K::RobMenuPrompt},
+      {"Which product?", K::StealProductPrompt},
+      {"How many holds of Equipment do you want to swipe? [40]", K::SwipePrompt, 40, 3},
+      {"How many holds of Equipment do you want to swipe? [40]?", K::SwipePrompt, 40, 3},
+      {"Equipment to swipe?", K::SwipePrompt},
+      {"There aren't that many holds of Equipment at this port!", K::Refusal, 0, 3},
+      {"Suddenly you're Busted!", K::Busted},
+      {"Success!", K::TheftSuccess},
+      {"Do you want instructions (Y/N) [N]", K::InstructionsPrompt},
+      {"Do you want instructions (Y/N) [N]?", K::InstructionsPrompt},
+      {"You don't have enough turns left.", K::Refusal},
+      // Every heading of a transmission.
+      {"Incoming transmission from Dex Harrow on channel 3:", K::TransmissionHeading, 3},
+      {"Incoming transmission from Dex Harrow on Federation comm-link:", K::TransmissionHeading},
+      {"Incoming transmission from Dex Harrow:", K::TransmissionHeading},
+      {"Incoming transmission from Finch:", K::TransmissionHeading},
+      {"Continuing transmission from Dex Harrow on channel 3:", K::TransmissionHeading, 3},
+      {"Continuing transmission from Finch:", K::TransmissionHeading},
+      {"A blaring message comes screaming across your sub-space radio:", K::TransmissionHeading},
+  };
+  for (const Case& c : cases) {
+    const GameLine g = ClassifyGameLine(c.line, true);
+    EXPECT_EQ(KindName(g.kind), KindName(c.kind)) << c.line;
+    EXPECT_EQ(g.number, c.number) << c.line;
+    EXPECT_EQ(g.product, c.product) << c.line;
+  }
+}
+
+TEST(GameLines, LaterLinesThatAreNoneOfTheMacrosBusiness) {
+  // Not a deal, not a prompt, not a message heading.
+  const std::vector<std::string> lines = {
+      "For finding this unused port you receive 1 experience point(s).",
+      "You have been promoted to Private!",
+      "Federation comm-link terminated.",
+      "Sub-space comm-link terminated",
+      "Message sent on Federation comm-link.",
+      "One turn deducted, 19993 turns left.",
+      "Fuel Ore   Selling   2500    100%       0",
+      "No Sectors are currently being avoided.",
+      "Arriving sector :286  Autopilot disengaging.",
+      "Disruptor launched into sector 274",
+      // A joke's first part, as the "?" hands it over: only the whole line
+      // is the joke.
+      "What do you take me for, a fool?",
+      "So, you think I'm as stupid as you look?",
+      "WHAT?",
+      "HA!  You think me a fool?",
+      "Do you want instructions (Y/N)",
+      "(R)",
+  };
+  for (const std::string& line : lines)
+    EXPECT_EQ(KindName(ClassifyGameLine(line, true).kind), KindName(K::None)) << line;
 }
 
 TEST(GameLines, OtherPlayersAndTheFederationAreNeverTakenForTheGame) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "macros/trade.h"
+#include "sectors/sector_state.h"
 #include "macros/trade_display.h"
 #include "macro_test.h"
 #include "screen/windows.h"
@@ -298,14 +299,58 @@ TEST_F(TradeVisitTest, AltQWhileTheGamesTextArrivesStopsTheMacroBeforeItsNextKey
   EXPECT_EQ(Tones(), 0);
 }
 
-TEST(TradeNamesTest, ShortNamesAndThreeDigitNamesFromOneTakeEnter) {
+TEST(TradeNamesTest, SectorNamesTakeEnterWhileAFurtherDigitCouldNameASector) {
   struct Case {
+    int universe;
     std::string name;
-    bool enter;
+    std::string keys;
   };
-  for (const Case& c : std::vector<Case>{
-           {"7", true}, {"12", true}, {"123", true}, {"100", true}, {"234", false}, {"1234", false}})
-    EXPECT_EQ(NameNeedsEnter(c.name), c.enter) << c.name;
+  for (const Case& c : std::vector<Case>{{1000, "7", "7\r"},
+                                         {1000, "12", "12\r"},
+                                         {1000, "100", "100\r"},
+                                         {1000, "123", "123"},  // 1230 names no sector
+                                         {1000, "234", "234"},
+                                         {1000, "1000", "1000"},
+                                         {5000, "224", "224\r"},
+                                         {5000, "500", "500\r"},
+                                         {5000, "2414", "2414"},
+                                         {20000, "2000", "2000\r"},
+                                         {20000, "19999", "19999"},
+                                         {1000, "Sol", "Sol\r"}}) {
+    SectorAnalysisState s;
+    InitSectorAnalysis(s);
+    s.UniverseSize = c.universe;
+    EXPECT_EQ(MoveKeys(s, c.name), c.keys) << c.name << " of " << c.universe;
+  }
+}
+
+TEST_F(TradeVisitTest, AThreeDigitSectorOfA5000SectorUniverseIsEndedWithEnter) {
+  // Seed 7 of 5,000 sectors, from port 2414 to port 224: the game waits
+  // for a fourth digit or Enter after "224". Told the size, or learning
+  // from the game's prompt that the universe is above 1,000 sectors, the
+  // macro ends the number.
+  for (int told : {5000, 1000}) {
+    TestTerminal local;
+    local.OpenLine();
+    local.clock.limitMs = 10 * 60'000;
+    SelectWindow(local.t.screen, TerminalWindow);
+    local.console.whenEmpty = [&local, pressed = false](FakeConsole& c) mutable {
+      if (!pressed && local.clock.nowMs > 120'000) {  // ends a macro left waiting
+        pressed = true;
+        c.Extended(scan::AltQ);
+      }
+    };
+    local.t.sectors.UniverseSize = told;
+    ScriptedGame game(local.line,
+                      {"\r\n\x1b[35mCommand [TL=00:00:00]:[\x1b[1;33m2414\x1b[0;35m] (?=Help)? : ",
+                       "224\r\n\r\nWarping to Sector 224\r\n\r\nCommand [TL=00:00:00]:[224] (?=Help)? : "},
+                      {"224\r"});
+    MacroWait lw(local.t);
+    MoveToPort(lw, "224");
+    EXPECT_EQ(game.sent, "224\r") << "told " << told;
+    EXPECT_TRUE(lw.running) << "told " << told;
+    EXPECT_EQ(game.answered, 1u) << "told " << told;
+  }
 }
 
 TEST_F(TradeVisitTest, MoveAnswersLeftoverPurchasesAndSendsTheName) {

@@ -41,9 +41,17 @@ class FakeComputer {
   std::size_t messagePlot = 0;
   std::size_t messageAt = 0;
   bool messageAfterArrow = true;
+  // The game's later version: its prompts, its line ends (CR, a colour
+  // reset, LF), its no-route error followed by the question whether to
+  // clear the avoids, and paths wrapped after a trailing arrow.
+  bool later = false;
 
-  static std::string ComputerPrompt() { return "\r\nComputer command [TL=00:00:00]:[1] (?=Help) ? "; }
-  static std::string CommandPrompt() { return "\r\nCommand [TL=00:00:00]:[1] (?=Help)? "; }
+  std::string ComputerPrompt() const {
+    return later ? "\r\nComputer command [TL=00:00:00]:[1] (?=Help)? " : "\r\nComputer command [TL=00:00:00]:[1] (?=Help) ? ";
+  }
+  std::string CommandPrompt() const {
+    return later ? "\r\nCommand [TL=00:00:00]:[1] (?=Help)? : " : "\r\nCommand [TL=00:00:00]:[1] (?=Help)? ";
+  }
 
   std::vector<int> Path(int from, int to) const {
     std::map<int, int> parent{{from, 0}};
@@ -66,7 +74,12 @@ class FakeComputer {
  private:
   enum class Mode { Command, Computer, Start, Destination, Avoids, Cim, ListChoice, ListEnter, ListPause };
 
-  void Say(const std::string& text) { line_.Queue(text); }
+  void Say(std::string text) {
+    if (later)
+      for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 7))
+        text.replace(at, 2, "\r\x1b[0m\n");
+    line_.Queue(text);
+  }
 
   void Key(unsigned char c) {
     sent += static_cast<char>(c);
@@ -127,12 +140,17 @@ class FakeComputer {
     plots.emplace_back(start_, to);
     if (plots.size() > answeredPlots) return;
     const std::vector<int> path = Path(start_, to);
+    if (path.empty() && later)
+      return Go(Mode::Avoids, "\r\n\r\n\x1b[1;31m*** Error - No route within 45 warps from sector " +
+                                  std::to_string(start_) + " to sector " + std::to_string(to) + "\r\n\r\nClear Avoids? ");
     if (path.empty())
       return Go(Mode::Computer, "\r\n\r\n\x1b[1;31mNo route to that sector could be found.\r\n" + ComputerPrompt());
     std::string report = "\r\n\r\nThe shortest path (" + std::to_string(path.size() - 1) + " hops, 0 turns) from sector " +
                          std::to_string(start_) + " to sector " + std::to_string(to) + " is:\r\n";
     for (std::size_t i = 0; i < path.size(); ++i) {
-      if (i > 0 && i == messageAt && !messageInPath.empty() && plots.size() == messagePlot + 1)
+      if (later && i > 0 && i % 3 == 0)
+        report += " >\r\n ";
+      else if (i > 0 && i == messageAt && !messageInPath.empty() && plots.size() == messagePlot + 1)
         report += messageAfterArrow ? " >\r\n" + messageInPath + "\r\n" : "\r\n" + messageInPath + "\r\n> ";
       else if (i > 0)
         report += " > ";
@@ -141,7 +159,8 @@ class FakeComputer {
       report += explored.count(path[i]) || i == 0 ? red + n + green : "(" + red + n + green + ")";
     }
     report += "\r\n";
-    if (askAvoids) return Go(Mode::Avoids, report + "Do you want to clear your Avoids? ");
+    if (askAvoids)
+      return Go(Mode::Avoids, report + (later ? "Do you wish to clear some avoids? (Y/N) [N] " : "Do you want to clear your Avoids? "));
     Go(Mode::Computer, report + ComputerPrompt());
   }
 

@@ -170,6 +170,32 @@ TEST_F(LevelDiagramTest, APlotTheComputerCannotAnswerMarksTheSectorUnreachableAn
   EXPECT_NE(box.find(" 1 sector could not be reached "), std::string::npos) << box;
 }
 
+TEST_F(LevelDiagramTest, TheLaterVersionsNoRouteErrorAndAvoidsQuestionsAreAnswered) {
+  // The same universe as the game's later version shows it: no route is
+  // an error followed by "Clear Avoids? ", every path is followed by the
+  // question whether to clear some avoids, and paths wrap after an arrow.
+  game.later = true;
+  game.askAvoids = true;
+  tt.t.sectors.UniverseSize = 9;
+  stopWhen = [this] { return tt.clock.nowMs > 30 * 60'000; };  // ends a run that stalls
+  std::string box;
+  tt.line.beforeRead = [&] {
+    if (tt.Row(12).find("could not be reached") != std::string::npos) box = tt.Row(12);
+  };
+  tt.console.Type("1\r\r\rNOWAY\r");
+  LevelDiagram(tt.t);
+  EXPECT_FALSE(stopped) << "the run ended by itself";
+  const Plots plots{{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, {1, 9}, {6, 1}, {8, 1}, {9, 1}};
+  EXPECT_EQ(game.plots, plots);
+  std::size_t declined = 0;
+  for (std::size_t at = game.sent.find("N\r"); at != std::string::npos; at = game.sent.find("N\r", at + 2)) ++declined;
+  EXPECT_EQ(declined, plots.size()) << "every avoids question answered no";
+  EXPECT_EQ(game.sent.back(), 'Q') << "the computer is left";
+  EXPECT_EQ(dir.Read("NOWAY.DIS"), "   1   -1\r\n   2    1\r\n   3    1\r\n   4    2\r\n   5    2\r\n"
+                                   "   6    3\r\n   7    3\r\n   8    4\r\n   9    0\r\n");
+  EXPECT_NE(box.find(" 1 sector could not be reached "), std::string::npos) << box;
+}
+
 TEST_F(LevelDiagramTest, ARootOutsideTheUniverseIsAskedAgainAndNoRootSendsNothing) {
   tt.console.Type("abc\r9\r\x1b");
   LevelDiagram(tt.t);

@@ -50,17 +50,17 @@ TEST(ExtremeFile, OnlyTheEntriesNotYetUsedAreSaved) {
   EXPECT_EQ(dir.Read("one"), "   3\r\n");
 }
 
-TEST(ExtremeFile, LinesWithoutANumberAreSkippedAndTheListHolds5000) {
+TEST(ExtremeFile, LinesWithoutANumberAreSkippedAndTheListHolds20000) {
   TempDir dir;
   dir.Write("odd", "  17 trailing text\nabc\n\n-\r\n  42\r\n88");
   ExtremeSectorList l;
   ASSERT_TRUE(ReadExtremeFile("odd", l));
   EXPECT_EQ(Unused(l), (std::vector<int>{17, 42, 88}));
   std::string many;
-  for (int i = 0; i < 5100; ++i) many += "5\n";
+  for (int i = 0; i < 20000; ++i) many += "5\n";
   dir.Write("many", many);
   ASSERT_TRUE(ReadExtremeFile("many", l));
-  EXPECT_EQ(l.count, 5000);
+  EXPECT_EQ(l.count, 20000);
 }
 
 TEST(ExtremeFile, ZeroAndNegativeNumbersNameNoSector) {
@@ -164,12 +164,13 @@ TEST_F(SectorListsTest, TheExtremeDisplayStartsAtTheFirstUnusedEntryAndEscEndsIt
   tt.t.sectors.ExtremeSectors.next = 26;
   std::vector<std::string> pages;
   tt.console.whenEmpty = [&](FakeConsole& c) {
-    pages.push_back(tt.Row(2).substr(0, 8) + "|" + tt.Row(22).substr(0, 4));
+    pages.push_back(tt.Row(2).substr(0, 10) + "|" + tt.Row(22).substr(0, 5));
     c.Type(pages.size() == 1 ? "\x1b" : "\r");
   };
   ShowExtremeSectors(tt.t);
   ASSERT_EQ(pages.size(), 2u) << "ESC ends the listing; the closing prompt still comes";
-  EXPECT_EQ(pages[0], "  26  27| 426");
+  // 15 numbers a row, a blank before each: 26 to 340 on the first page.
+  EXPECT_EQ(pages[0], "   26   27|  326");
   EXPECT_EQ(tt.Row(1).find(" EXTREME SECTOR DISPLAY "), std::string::npos) << "the screen is restored";
   EXPECT_EQ(tt.t.screen.depth, 0);
 }
@@ -178,12 +179,13 @@ TEST_F(SectorListsTest, TheUnknownDisplayPagesThroughTheFlaggedSectors) {
   for (int s = 1; s <= 1000; s += 2) tt.t.sectors.UnknownSectors[static_cast<std::size_t>(s)] = true;
   std::vector<std::string> firsts;
   tt.console.whenEmpty = [&](FakeConsole& c) {
-    firsts.push_back(tt.Row(2).substr(0, 4));
+    firsts.push_back(tt.Row(2).substr(0, 5));
     c.Type("\r");
   };
   ShowUnknownSectors(tt.t);
-  // 420 numbers a page; the last 80 share their page with the closing prompt.
-  EXPECT_EQ(firsts, (std::vector<std::string>{"   1", " 841"}));
+  // 315 numbers a page (21 rows of 15); the last 185 share their page
+  // with the closing prompt.
+  EXPECT_EQ(firsts, (std::vector<std::string>{"    1", "  631"}));
 }
 
 TEST_F(SectorListsTest, LoadAsksAgainForANameThatDoesNotOpenAndAnEmptyNameKeepsTheList) {

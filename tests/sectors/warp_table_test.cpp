@@ -133,7 +133,7 @@ TEST(LongestShots, AFullListDropsItsLastForALongerShotOnly) {
   EXPECT_EQ(l.entries[25].sector, 104);
 }
 
-TEST(UniverseSize, TheUsizeOptionTakesOnlyValuesFrom1000To5000) {
+TEST(UniverseSize, TheUsizeOptionTakesOnlyValuesFrom1000To20000) {
   struct Case {
     std::vector<std::string> words;
     int expected;
@@ -143,7 +143,9 @@ TEST(UniverseSize, TheUsizeOptionTakesOnlyValuesFrom1000To5000) {
       {{"USIZE", "5000"}, 5000},
       {{"usizes", "1500"}, 1500},
       {{"usize", "999"}, 1000},
-      {{"usize", "5001"}, 1000},
+      {{"usize", "5001"}, 5001},
+      {{"usize", "20000"}, 20000},
+      {{"usize", "20001"}, 1000},
       {{"usize", "2k"}, 1000},
       {{"usize"}, 1000},
       {{"port", "1", "usize", "3000", "usize", "4000"}, 4000},

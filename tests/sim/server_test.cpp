@@ -253,7 +253,7 @@ int ExitStatus(pid_t pid) {
 }
 
 TEST(ServerProgram, ServesAGameAndStopsCleanlyOnSigterm) {
-  auto server = Spawn({"--port", "0", "--seed", "5", "--sectors", "200"});
+  auto server = Spawn({"--port", "0", "--seed", "5", "--sectors", "200", "--classic"});
   if (!server) GTEST_SKIP() << "twsim_server is not built";
   std::string banner = ReadUntil(server->out.get(), [](const std::string& t) { return Contains(t, "\n"); });
   const std::string marker = "listening on 127.0.0.1:";
@@ -283,7 +283,7 @@ TEST(ServerProgram, CalmOrLiveAndARecordPerPlayer) {
   ASSERT_NE(::mkdtemp(pattern), nullptr);
   const std::string dir = pattern;
   for (bool calm : {false, true}) {
-    std::vector<std::string> args{"--port", "0", "--record", dir};
+    std::vector<std::string> args{"--port", "0", "--record", dir, "--classic"};
     if (calm) args.push_back("--calm");
     auto server = Spawn(args);
     if (!server) GTEST_SKIP() << "twsim_server is not built";
@@ -337,6 +337,119 @@ TEST(ServerProgram, RejectsBadArguments) {
     if (!server) GTEST_SKIP() << "twsim_server is not built";
     std::string text = ReadUntil(server->out.get(), [](const std::string&) { return false; });
     EXPECT_TRUE(Contains(text, "usage: twsim_server")) << text;
+    EXPECT_EQ(ExitStatus(server->pid), 2);
+  }
+}
+
+// A server started on its own, and one player connected to it.
+struct ServerAndPlayer {
+  std::unique_ptr<Program> server;
+  Fd client;
+  std::string game;
+
+  explicit ServerAndPlayer(const std::vector<std::string>& args) : server(Spawn(args)), client(Connect(server.get())) {}
+  static int Connect(Program* server) {
+    if (server == nullptr) return -1;
+    const std::string banner = ReadUntil(server->out.get(), [](const std::string& t) { return Contains(t, "\n"); });
+    const std::string marker = "listening on 127.0.0.1:";
+    if (!Contains(banner, marker)) return -1;
+    return ConnectLoopback(std::atoi(banner.c_str() + banner.find(marker) + marker.size()));
+  }
+  // Reads the game until its text (colours stripped) ends with `tail`.
+  bool WaitForEnd(std::string_view tail, int tries = 500) {
+    for (int i = 0; i < tries; ++i) {
+      if (EndsWith(testing::StripAnsi(game), tail)) return true;
+      pollfd pfd{client.get(), POLLIN, 0};
+      ::poll(&pfd, 1, 20);
+      ReadAvailable(client.get(), game);
+    }
+    return EndsWith(testing::StripAnsi(game), tail);
+  }
+  void Send(std::string_view keys) { ::send(client.get(), keys.data(), keys.size(), MSG_NOSIGNAL); }
+};
+
+std::string ReadFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return {};
+  std::string text = ReadUntil(fd, [](const std::string&) { return false; });
+  ::close(fd);
+  return text;
+}
+
+// The program speaks the later version unless told --classic: the
+// server's pages first, then the later command prompt.
+TEST(ServerProgram, SpeaksTheLaterVersionByDefault) {
+  ServerAndPlayer p({"--port", "0", "--calm", "--sectors", "20000"});
+  if (!p.server) GTEST_SKIP() << "twsim_server is not built";
+  ASSERT_GE(p.client.get(), 0);
+  ASSERT_TRUE(p.WaitForEnd("Selection (? for menu): ")) << p.game;
+  p.Send("A");
+  ASSERT_TRUE(p.WaitForEnd("[Pause]"));
+  p.Send(" ");
+  ASSERT_TRUE(p.WaitForEnd("Show today's log? (Y/N) [N] "));
+  p.Send("N");
+  ASSERT_TRUE(p.WaitForEnd("Command [TL=00:00:00]:[1] (?=Help)? : "));
+  EXPECT_TRUE(Contains(p.game, "\r\x1b[0m\n"));
+  EXPECT_TRUE(Contains(p.game, "20000\x1b[0;32m sectors"));
+  p.client.Reset();
+  ::kill(p.server->pid, SIGTERM);
+  EXPECT_EQ(ExitStatus(p.server->pid), 0);
+}
+
+// A player who lets the game wait gets the inactivity warning, and the
+// prompt drawn again.
+TEST(ServerProgram, WarnsAnIdlePlayer) {
+  ServerAndPlayer p({"--port", "0", "--calm", "--idle-warning", "1"});
+  if (!p.server) GTEST_SKIP() << "twsim_server is not built";
+  ASSERT_GE(p.client.get(), 0);
+  ASSERT_TRUE(p.WaitForEnd("Selection (? for menu): "));
+  p.Send("A N");
+  ASSERT_TRUE(p.WaitForEnd("Command [TL=00:00:00]:[1] (?=Help)? : "));
+  const std::size_t before = p.game.size();
+  ASSERT_TRUE(p.WaitForEnd("unless you press a key!\r\nCommand [TL=00:00:00]:[1] (?=Help)? : ")) << p.game.substr(before);
+  EXPECT_TRUE(Contains(p.game.substr(before), "\x1b[5;31m"));
+  ::kill(p.server->pid, SIGTERM);
+  EXPECT_EQ(ExitStatus(p.server->pid), 0);
+}
+
+// A stop signal while a player is connected: his record is written all
+// the same, for each stop signal.
+TEST(ServerProgram, WritesTheRecordOfAConnectedPlayerWhenStopped) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    char pattern[] = "/tmp/twsim-record-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    ServerAndPlayer p({"--port", "0", "--calm", "--classic", "--record", dir});
+    if (!p.server) GTEST_SKIP() << "twsim_server is not built";
+    ASSERT_GE(p.client.get(), 0);
+    ASSERT_TRUE(p.WaitForEnd("Command [TL=00:00:00]:[1] (?=Help)? "));
+    p.Send("2\r");
+    ASSERT_TRUE(p.WaitForEnd("Command [TL=00:00:00]:[2] (?=Help)? "));
+    ::kill(p.server->pid, signal);
+    const std::string rest = ReadUntil(p.server->out.get(), [](const std::string& t) { return Contains(t, "stopped"); });
+    EXPECT_TRUE(Contains(rest, "twsim_server: stopped")) << rest;
+    EXPECT_EQ(ExitStatus(p.server->pid), 0) << signal;
+    const std::string record = ReadFile(dir + "/player-1.txt");
+    EXPECT_TRUE(Contains(record, "prompt 0 command in 1: 2 keys \"2\\r\"")) << signal << ": " << record;
+    ::unlink((dir + "/player-1.txt").c_str());
+    ::rmdir(dir.c_str());
+  }
+}
+
+// A record folder that is not there is named, with the reason.
+TEST(ServerProgram, AMissingRecordFolderIsNamed) {
+  struct Case {
+    std::string folder;
+    std::string message;
+  };
+  for (const Case& c : {Case{"/nonexistent/dir", "--record: cannot use the folder /nonexistent/dir: No such file or "
+                                                 "directory (create it first)"},
+                        Case{"/etc/hostname", "--record: /etc/hostname is not a folder"}}) {
+    auto server = Spawn({"--port", "0", "--record", c.folder});
+    if (!server) GTEST_SKIP() << "twsim_server is not built";
+    const std::string text = ReadUntil(server->out.get(), [](const std::string&) { return false; });
+    EXPECT_TRUE(Contains(text, "twsim_server: " + c.message)) << text;
+    EXPECT_FALSE(Contains(text, "bad value")) << text;
     EXPECT_EQ(ExitStatus(server->pid), 2);
   }
 }

@@ -102,7 +102,7 @@ TEST(Universe, KnownUniversesOnEveryCompiler) {
       {1, 1000, 1608691623586641080ull},
       {1, kMinSectors, 10428431895638717952ull},
       {42, 1000, 10472656909130980906ull},
-      {4000000000u, kMaxSectors, 11305999079434275575ull},
+      {4000000000u, 5000, 11305999079434275575ull},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Fingerprint(Universe({c.seed, c.sectors}), true), c.fingerprint) << c.seed << " " << c.sectors;

@@ -15,10 +15,19 @@ LiveGameLine::~LiveGameLine() {
   line_.beforeRead = nullptr;
 }
 
-void LiveGameLine::Start() {
+void LiveGameLine::Start(std::string_view preGameKeys) {
   for (twsim::OutputPiece& p : game_.StartInPieces()) {
     transcript += p.text;
     line_.Queue(p.text);
+  }
+  for (char key : preGameKeys) {
+    transcript += "{";
+    transcript += key;
+    transcript += "}";
+    for (twsim::OutputPiece& p : game_.FeedInPieces(std::string_view(&key, 1))) {
+      transcript += p.text;
+      line_.Queue(p.text);
+    }
   }
 }
 

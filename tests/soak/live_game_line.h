@@ -25,8 +25,9 @@ class LiveGameLine {
   LiveGameLine& operator=(const LiveGameLine&) = delete;
   ~LiveGameLine();
 
-  // Queues the game's greeting.
-  void Start();
+  // Queues the game's greeting, and its answers to `preGameKeys` (the
+  // server's pages before the game, answered at once).
+  void Start(std::string_view preGameKeys = {});
 
   // Nothing is on its way to the terminal.
   bool Quiet() const { return pieces_.empty(); }

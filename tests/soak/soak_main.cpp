@@ -1,8 +1,13 @@
 // corvane_soak: every macro against the live practice game, for many
 // seeds, judged against the game's own record.
 //
-//   corvane_soak [--seeds N] [--first S] [--only ID,...] [--enforce CHECK,...]
-//                [--except ID:CHECK,...] [--details N] [--verbose] [--dump] [--transcripts DIR]
+//   corvane_soak [--seeds N] [--first S] [--form classic|later|both] [--only ID,...]
+//                [--enforce CHECK,...] [--except [FORM/]ID:CHECK,...] [--details N] [--verbose]
+//                [--dump] [--transcripts DIR]
+//
+// Every macro runs against both forms of the game (the classic words and
+// the later version's, as today's servers speak) unless --form names one;
+// a table per form.
 //
 // Prints a table: per macro the runs, how many ended cleanly (by
 // themselves, or within a second of the harness's Alt-Q), the breaches of
@@ -21,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/game_form.h"
 #include "sim/game_record.h"
 #include "soak/scenarios.h"
 
@@ -33,7 +39,8 @@ struct Options {
   std::uint32_t first = 1;
   std::set<std::string> only;
   std::set<std::string> enforce;  // check names
-  std::set<std::string> except;   // id:check
+  std::set<std::string> except;   // id:check, or form/id:check
+  std::vector<twsim::GameForm> forms{twsim::GameForm::Classic, twsim::GameForm::Later};
   int details = 3;
   bool verbose = false;
   bool dump = false;  // the game's record of every run with a breach
@@ -52,9 +59,10 @@ std::vector<std::string> Split(const std::string& text) {
 int Usage(const char* message) {
   std::fprintf(stderr, "corvane_soak: %s\n", message);
   std::fprintf(stderr,
-               "usage: corvane_soak [--seeds N] [--first S] [--only ID,...] [--enforce CHECK,...]\n"
-               "                    [--except ID:CHECK,...] [--details N] [--verbose] [--dump] [--transcripts DIR]\n"
-               "  checks: prices, warps, keys, ending\n  macros:");
+               "usage: corvane_soak [--seeds N] [--first S] [--form classic|later|both] [--only ID,...]\n"
+               "                    [--enforce CHECK,...] [--except [FORM/]ID:CHECK,...] [--details N] [--verbose]\n"
+               "                    [--dump] [--transcripts DIR]\n"
+               "  checks: prices, warps, keys, ending, waits\n  macros:");
   for (const Scenario& s : Scenarios()) std::fprintf(stderr, " %.*s", static_cast<int>(s.id.size()), s.id.data());
   std::fprintf(stderr, "\n");
   return 2;
@@ -98,6 +106,15 @@ int main(int argc, char** argv) {
       o.first = static_cast<std::uint32_t>(n);
     } else if (arg == "--details" && Number(value, 0, 1'000'000, n)) {
       o.details = static_cast<int>(n);
+    } else if (arg == "--form") {
+      const std::string form = value;
+      if (form == "both") {
+        o.forms = {twsim::GameForm::Classic, twsim::GameForm::Later};
+      } else if (auto f = twsim::ParseForm(form)) {
+        o.forms = {*f};
+      } else {
+        return Usage(("unknown form " + form + " (classic, later or both)").c_str());
+      }
     } else if (arg == "--only") {
       for (const std::string& id : Split(value)) o.only.insert(id);
     } else if (arg == "--enforce") {
@@ -117,8 +134,10 @@ int main(int argc, char** argv) {
     if (!known) return Usage(("unknown check " + c).c_str());
   }
 
-  std::vector<std::pair<const Scenario*, Tally>> tallies;
   bool failed = false;
+  for (const twsim::GameForm form : o.forms) {
+    const std::string formName(twsim::FormName(form));
+    std::vector<std::pair<const Scenario*, Tally>> tallies;
   for (const Scenario& s : Scenarios()) {
     if (!o.only.empty() && o.only.count(std::string(s.id)) == 0) continue;
     Tally t;
@@ -127,25 +146,27 @@ int main(int argc, char** argv) {
       twsim::Rng rng(0x50A4'0000'0000'0000ull ^ (static_cast<std::uint64_t>(seed) << 8) ^
                      static_cast<std::uint64_t>(&s - Scenarios().data()));
       const int sectors = s.sectors > 0 ? s.sectors : rng.Between(100, 300);
-      SoakRun run(seed, sectors);
+      SoakRun run(seed, sectors, form);
       s.setUp(run, rng);
       const RunResult r = run.Run(s.name, s.scanCode);
       if (o.verbose) {
-        std::printf("%.*s seed %u: %s%s; %zu prompts, %zu deals, credits %+ld in %d turns, %zu breaches\n",
-                    static_cast<int>(s.id.size()), s.id.data(), seed, r.how.c_str(),
+        std::printf("%s %.*s seed %u: %s%s; %zu prompts, %zu deals, credits %+ld in %d turns, %zu breaches\n",
+                    formName.c_str(), static_cast<int>(s.id.size()), s.id.data(), seed, r.how.c_str(),
                     r.endedByItself && !r.refusedAtTheEnd ? " (not refused)" : "",
                     run.game().record().prompts.size(), run.game().record().deals.size(), r.creditsGained,
                     r.turnsUsed, r.breaches.size());
       }
       if (!o.transcripts.empty() && (!r.breaches.empty() || o.verbose)) {
-        const std::string name = o.transcripts + "/" + std::string(s.id) + "-" + std::to_string(seed) + ".txt";
+        const std::string name =
+            o.transcripts + "/" + formName + "-" + std::string(s.id) + "-" + std::to_string(seed) + ".txt";
         if (std::FILE* f = std::fopen(name.c_str(), "wb")) {
           std::fwrite(run.transcript().data(), 1, run.transcript().size(), f);
           std::fclose(f);
         }
       }
       if (o.dump && !r.breaches.empty()) {
-        std::printf("---- %.*s seed %u: the game's record\n", static_cast<int>(s.id.size()), s.id.data(), seed);
+        std::printf("---- %s %.*s seed %u: the game's record\n", formName.c_str(), static_cast<int>(s.id.size()),
+                    s.id.data(), seed);
         std::ostringstream text;
         twsim::WriteRecord(text, run.game().record());
         std::fputs(text.str().c_str(), stdout);
@@ -164,33 +185,37 @@ int main(int argc, char** argv) {
         }
         const std::string pair = std::string(s.id) + ":" + std::string(CheckName(b.check));
         const bool enforced = o.enforce.empty() || o.enforce.count(std::string(CheckName(b.check))) > 0;
-        failed = failed || (enforced && o.except.count(pair) == 0);
+        const bool excepted = o.except.count(pair) > 0 || o.except.count(formName + "/" + pair) > 0;
+        failed = failed || (enforced && !excepted);
       }
     }
     tallies.emplace_back(&s, std::move(t));
   }
 
-  std::printf("%-28s %5s %8s %8s %7s %6s %6s %6s %13s %9s\n", "macro", "runs", "ended", "breached", "prices", "warps",
-              "keys", "ending", "credits/turn", "unrefused");
+  std::printf("the %s form\n", formName.c_str());
+  std::printf("%-28s %5s %8s %8s %7s %6s %6s %6s %6s %13s %9s\n", "macro", "runs", "ended", "breached", "prices",
+              "warps", "keys", "ending", "waits", "credits/turn", "unrefused");
+  auto count = [](const Tally& t, Check c) { return t.breaches.count(c) ? t.breaches.at(c) : 0; };
   for (const auto& [s, t] : tallies) {
     char rate[32] = "-";
     if (t.turns > 0) std::snprintf(rate, sizeof rate, "%.1f", static_cast<double>(t.credits) / t.turns);
     const std::string unrefused = s->endless ? std::to_string(t.stopsWithoutRefusal) : "-";
-    std::printf("%-28.*s %5d %8d %8d %7d %6d %6d %6d %13s %9s\n", static_cast<int>(s->name.size()), s->name.data(),
-                t.runs, t.clean, t.breachedRuns, t.breaches.count(Check::Prices) ? t.breaches.at(Check::Prices) : 0,
-                t.breaches.count(Check::Warps) ? t.breaches.at(Check::Warps) : 0,
-                t.breaches.count(Check::Keys) ? t.breaches.at(Check::Keys) : 0,
-                t.breaches.count(Check::Ending) ? t.breaches.at(Check::Ending) : 0, rate, unrefused.c_str());
+    std::printf("%-28.*s %5d %8d %8d %7d %6d %6d %6d %6d %13s %9s\n", static_cast<int>(s->name.size()),
+                s->name.data(), t.runs, t.clean, t.breachedRuns, count(t, Check::Prices), count(t, Check::Warps),
+                count(t, Check::Keys), count(t, Check::Ending), count(t, Check::Waits), rate, unrefused.c_str());
   }
   if (o.details > 0) {
     for (const auto& [s, t] : tallies) {
       for (const auto& [check, examples] : t.examples) {
         for (const std::string& e : examples) {
-          std::printf("  %.*s, %.*s: %s\n", static_cast<int>(s->id.size()), s->id.data(),
+          std::printf("  %s %.*s, %.*s: %s\n", formName.c_str(), static_cast<int>(s->id.size()), s->id.data(),
                       static_cast<int>(CheckName(check).size()), CheckName(check).data(), e.c_str());
         }
       }
     }
+  }
+  std::printf("\n");
+  std::fflush(stdout);
   }
   return failed ? 1 : 0;
 }

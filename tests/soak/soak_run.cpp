@@ -26,12 +26,13 @@ std::string_view CheckName(Check check) {
     case Check::Warps: return "warps";
     case Check::Keys: return "keys";
     case Check::Ending: return "ending";
+    case Check::Waits: return "waits";
   }
   return "?";
 }
 
-SoakRun::SoakRun(std::uint32_t seed, int sectors)
-    : seed_(seed), universe_(std::make_unique<twsim::Universe>(twsim::UniverseOptions{seed, sectors, true})) {
+SoakRun::SoakRun(std::uint32_t seed, int sectors, twsim::GameForm form)
+    : seed_(seed), form_(form), universe_(std::make_unique<twsim::Universe>(twsim::UniverseOptions{seed, sectors, true})) {
   tt_.OpenLine();
   SelectWindow(tt_.t.screen, TerminalWindow);
   SetNormalColours(tt_.t.screen);
@@ -43,10 +44,10 @@ SoakRun::SoakRun(std::uint32_t seed, int sectors)
 }
 
 void SoakRun::StartGame(const twsim::ShipOptions& ship) {
-  game_ = std::make_unique<twsim::GameSession>(*universe_, ship, twsim::LiveOptions{true, seed_});
+  game_ = std::make_unique<twsim::GameSession>(*universe_, ship, twsim::LiveOptions{true, seed_}, form_);
   wire_ = std::make_unique<LiveGameLine>(tt_.line, tt_.clock, *game_, kReplyDelayMs);
   wire_->whileReading = [this] { Watch(); };
-  wire_->Start();
+  wire_->Start(form_ == twsim::GameForm::Later ? twsim::kPreGameKeys : std::string_view{});
   creditsAtStart_ = game_->ship().credits;
   turnsAtStart_ = game_->ship().turns;
 }
@@ -62,6 +63,11 @@ void SoakRun::PressAltQ(std::int64_t atMs) {
 void SoakRun::Watch() {
   const std::int64_t now = tt_.clock.NowMs();
   if (altQAtMs >= 0 && now >= altQAtMs) PressAltQ(altQAtMs);
+  if (pressedAtMs_ < 0 && wire_->Quiet() && now - wire_->lastActivityMs > longestWaitMs_) {
+    longestWaitMs_ = now - wire_->lastActivityMs;
+    const twsim::PromptRecord& p = game_->record().prompts.back();
+    longestWaitAt_ = "the " + std::string(p.kind) + " prompt in sector " + std::to_string(p.sector);
+  }
   if (pressedAtMs_ < 0 && wire_->Quiet() && now - wire_->lastActivityMs > kStallMs) {
     const twsim::PromptRecord& p = game_->record().prompts.back();
     stalledAt_ = "stalled at the " + std::string(p.kind) + " prompt in sector " + std::to_string(p.sector);
@@ -155,6 +161,11 @@ void SoakRun::Judge(RunResult& r, bool returned, std::int64_t returnedAt) const 
     r.breaches.push_back({Check::Keys, std::to_string(p.keyCount) + " keys at the " + std::string(p.kind) +
                                            " prompt in sector " + std::to_string(p.sector) + " (asked " +
                                            std::to_string(p.asked) + " times): \"" + twsim::VisibleKeys(p.keys) + "\""});
+  }
+
+  // Waits at a prompt the macro has been shown.
+  if (longestWaitMs_ > kLongestWaitMs) {
+    r.breaches.push_back({Check::Waits, "waited " + std::to_string(longestWaitMs_ / 1000) + " s at " + longestWaitAt_});
   }
 
   // The end.

@@ -20,8 +20,8 @@
 
 namespace corvane::soak {
 
-enum class Check { Prices, Warps, Keys, Ending };
-inline constexpr Check kChecks[] = {Check::Prices, Check::Warps, Check::Keys, Check::Ending};
+enum class Check { Prices, Warps, Keys, Ending, Waits };
+inline constexpr Check kChecks[] = {Check::Prices, Check::Warps, Check::Keys, Check::Ending, Check::Waits};
 std::string_view CheckName(Check check);
 
 // No prompt of the game takes more keys than this from a macro: the
@@ -35,6 +35,9 @@ inline constexpr int kStopAfterAltQMs = 1000;
 inline constexpr int kEndAfterAltQMs = 10'000;
 // The game waiting this long for a key while the macro runs is a stall.
 inline constexpr int kStallMs = 60'000;
+// No macro leaves a prompt it has been shown unanswered longer than this
+// (a server's inactivity warning is not far off).
+inline constexpr int kLongestWaitMs = 10'000;
 
 struct Breach {
   Check check;
@@ -55,9 +58,10 @@ struct RunResult {
 
 class SoakRun {
  public:
-  // A live universe of the seed and size; the game starts once the
-  // scenario has set up the ship (StartGame).
-  SoakRun(std::uint32_t seed, int sectors);
+  // A live universe of the seed and size; the game, in the given form,
+  // starts once the scenario has set up the ship (StartGame). The later
+  // form's pages before the game are answered before the macro starts.
+  SoakRun(std::uint32_t seed, int sectors, twsim::GameForm form = twsim::GameForm::Classic);
   SoakRun(const SoakRun&) = delete;
   SoakRun& operator=(const SoakRun&) = delete;
 
@@ -84,6 +88,7 @@ class SoakRun {
   void Judge(RunResult& r, bool returned, std::int64_t returnedAtMs) const;
 
   std::uint32_t seed_;
+  twsim::GameForm form_;
   testing::TempDir dir_;
   std::unique_ptr<twsim::Universe> universe_;
   testing::TestTerminal tt_;
@@ -91,6 +96,8 @@ class SoakRun {
   std::unique_ptr<LiveGameLine> wire_;
   std::int64_t pressedAtMs_ = -1;
   std::string stalledAt_;
+  std::int64_t longestWaitMs_ = 0;  // the game waiting for the macro, before Alt-Q
+  std::string longestWaitAt_;
   long creditsAtStart_ = 0;
   int turnsAtStart_ = 0;
 };
