@@ -23,6 +23,10 @@ bool MacroWait::Next(const std::string& terminators) {
   else
     game = ClassifyGameLine(screen.text, screen.end == LineEnd::LineFeed);
   if (game.kind == GameLineKind::TransmissionHeading) foreignLine = screen.number + 1;
+  if (watch && game.kind != GameLineKind::None && screen.number != watchedLine) {
+    watchedLine = screen.number;
+    watch(game);
+  }
   return true;
 }
 
@@ -61,6 +65,7 @@ bool MacroWait::Pause(int ms) {
 
 void MacroWait::Refused(std::string_view reason) {
   running = false;
+  refusal = std::string(reason);
   ShowRefusalBox(t, reason);
 }
 

@@ -5,6 +5,7 @@
 // so that Alt-Q is honoured before every key it sends.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -67,6 +68,12 @@ struct MacroWait {
   GameLine game;  // the screen line of the last hand-over, classified
   std::uint64_t foreignLine = 0;  // the screen line of another player's message
   bool running = true;
+  // Sees each line of a known kind once (a line handed over in pieces is
+  // seen when it is first known), before the macro does.
+  std::function<void(const GameLine&)> watch;
+  std::uint64_t watchedLine = 0;
+  // The game's reason when a refusal stopped the macro ("" otherwise).
+  std::string refusal;
 };
 
 }  // namespace corvane

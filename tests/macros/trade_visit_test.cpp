@@ -55,13 +55,18 @@ TEST_F(TradeVisitTest, RecordedSellingVisitAndMoveKeyForKey) {
   EXPECT_NEAR(terms.buyRatio[2], 0.95, 1e-12);
 }
 
-TEST_F(TradeVisitTest, QuantityRefusalStopsWithTheTune) {
+TEST_F(TradeVisitTest, QuantityRefusalTakesWhatThePromptOffers) {
+  // 60 holds asked, "You don't have room for that many.", and the prompt
+  // again offering [40]: the macro takes the 40 and haggles on.
   Transcript script = LoadTranscript("port-refusals");
   ScriptedGame game(tt.line, script.segments, script.keys);
-  VisitPort(w, "SBX", 1, terms, HoldPlan{0, 60, 60, 0}, 2);
-  EXPECT_FALSE(w.running);
-  EXPECT_EQ(game.sent, "PT60\r") << "nothing after the refusal";
-  EXPECT_EQ(Tones(), 9);
+  AltQAfterMs(60'000);  // the recorded offers after it are the player's own
+  TradeRun run;
+  VisitPort(w, "SBX", 1, terms, HoldPlan{0, 60, 60, 0}, 2, &run);
+  EXPECT_EQ(game.sent.substr(0, 9), "PT60\r40\r") << game.sent;
+  EXPECT_EQ(Tones(), 0) << "no refusal box: the macro went on";
+  EXPECT_EQ(run.quantitiesRetaken, 1);
+  EXPECT_EQ(run.lastRefusal, "You don't have room for that many.");
 }
 
 TEST_F(TradeVisitTest, HaggleRefusalStopsWithTheTune) {
