@@ -210,8 +210,10 @@ void PairTrade(Terminal& t) {
   // answered so that the game is left at its command prompt.
   if (!run.ending.empty()) BackToCommandPrompt(w);
   if (run.ending.empty()) {
-    if (!w.refusal.empty())
-      run.ending = "the game refused: " + w.refusal;
+    if (!w.refusal.empty()) {
+      run.ending = "the game refused";
+      run.reason = w.refusal;
+    }
     else if (CarrierLost(t))
       run.ending = "the line dropped";
     else

@@ -7,10 +7,10 @@
 namespace corvane {
 namespace {
 
-// "95.2%" of a share 0.952.
-std::string Percent(double share) {
+// "95.2%" of a share 0.952 (with more decimals, "99.96%").
+std::string Percent(double share, int decimals = 1) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f%%", share * 100.0);
+  std::snprintf(text, sizeof text, "%.*f%%", decimals, share * 100.0);
   return text;
 }
 
@@ -93,7 +93,7 @@ bool RunShouldEnd(TradeRun& run, bool atPort1) {
   // trade with the ship as it is.
   if (visits >= 2 && run.dealsAfterVisit[visits] == run.dealsAfterVisit[visits - 2]) {
     run.ending = "nothing traded on a round trip";
-    if (!run.lastRefusal.empty()) run.ending += ": " + run.lastRefusal;
+    run.reason = run.lastRefusal;
     return true;
   }
   return false;
@@ -102,6 +102,7 @@ bool RunShouldEnd(TradeRun& run, bool atPort1) {
 std::vector<std::string> SummaryLines(const TradeRun& run) {
   std::vector<std::string> lines;
   lines.push_back("Exiting TRADE Macro: " + (run.ending.empty() ? std::string("stopped") : run.ending));
+  if (!run.reason.empty()) lines.push_back("The game said: \"" + run.reason + "\"");
   const std::int64_t turns = TurnsUsed(run);
   const std::int64_t gained = CreditsGained(run);
   std::string money = "Turns used " + WithCommas(turns) + ", credits gained " + WithCommas(gained);
@@ -123,7 +124,7 @@ std::vector<std::string> SummaryLines(const TradeRun& run) {
   } else {
     double sum = 0;
     for (double share : run.probeShares) sum += share;
-    lines.push_back("Share of best price " + Percent(sum / static_cast<double>(run.probeShares.size())) +
+    lines.push_back("Share of best price " + Percent(sum / static_cast<double>(run.probeShares.size()), 2) +
                     " (P-Probe, " + std::to_string(run.probeShares.size()) + " of " +
                     std::to_string(run.deals) + " deals)");
   }

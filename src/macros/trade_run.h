@@ -48,8 +48,10 @@ struct TradeRun {
   std::optional<std::int64_t> creditsAtPort1;
   std::vector<int> dealsAfterVisit;
 
-  // Why the run ended ("" while it runs).
+  // Why the run ended ("" while it runs), and the game's words for it
+  // when the game had a say.
   std::string ending;
+  std::string reason;
 };
 
 // Takes what a line of the game says about the run: credits, turns left,

@@ -72,6 +72,12 @@ void FollowScreen(ScreenLine& screen, std::uint8_t c) {
     screen.overlong = true;
 }
 
+// A key that does nothing now: the bell says so at once.
+void DropKey(Terminal& t) {
+  ++t.screen.pendingBells;
+  ShowScreen(t);
+}
+
 }  // namespace
 
 void HandleMacroKey(Terminal& t, bool& macroRunning) {
@@ -88,7 +94,7 @@ void HandleMacroKey(Terminal& t, bool& macroRunning) {
   // A typed key would land in the middle of the macro's answer ("9"
   // before its "0" makes "90"): it is dropped, and the bell says so.
   if (code != 0) {
-    ++t.screen.pendingBells;
+    DropKey(t);
     return;
   }
   switch (ReadKey(t)) {
@@ -102,7 +108,7 @@ void HandleMacroKey(Terminal& t, bool& macroRunning) {
       ShowHelpScreen(t);
       return;
     default:
-      ++t.screen.pendingBells;
+      DropKey(t);
       return;
   }
 }

@@ -241,7 +241,8 @@ TEST_F(TradeVisitTest, AForeignLineAfterAnyLineOfTheRecordedVisitsChangesNoKey) 
   };
   const Visit visits[] = {{"port-buy-haggle", "SBX", 6, ""},
                           {"port-sell-haggle", "BSX", 7, ""},
-                          {"port-refusals", "SBX", 3, "PT60\r"}};
+                          // the refused 60, then the 40 the prompt offers
+                          {"port-refusals", "SBX", 3, "PT60\r40\r"}};
   int runs = 0;
   for (const Visit& v : visits) {
     const Transcript script = LoadTranscript(v.transcript);

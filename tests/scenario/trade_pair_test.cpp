@@ -213,6 +213,7 @@ TEST_F(TradePairScenario, PortThatRefusesEndsTheMacroWithTheTune) {
 
 TEST_F(TradePairScenario, ZeroHoldsForEveryProductSendsNothing) {
   StartGame({}, 0);
+  limits.clear();  // the dialogue ends before it asks for them
   Answer("60", [](int) { return "0"; });
 
   PairTrade(tt.t);

@@ -71,6 +71,7 @@ class TradeRunScenario : public ::testing::Test {
   // The game with the ship at `at` and its command prompt on the screen.
   void StartGame(twsim::ShipOptions ship, int at, twsim::LiveOptions live = {}) {
     ship.sector = at;
+    wire.reset();  // its line hooks go before the next game's are set
     game = std::make_unique<twsim::GameSession>(*universe, ship, live);
     wire = std::make_unique<PracticeGameLine>(tt.line, tt.clock, *game, 100);
     wire->whileWaiting = [this] { LookForBoxes(); };
@@ -80,11 +81,8 @@ class TradeRunScenario : public ::testing::Test {
     };
     wire->Start();
     lastSector = at;
-    for (int i = 0; i < 200 && wire->sent.empty(); ++i) {
-      std::uint8_t c = 0;
-      if (!ReceiveByte(tt.t.serial, c)) break;
-      HandleReceivedByte(tt.t, c);
-    }
+    std::uint8_t c = 0;
+    while (ReceiveByte(tt.t.serial, c)) HandleReceivedByte(tt.t, c);
   }
 
   twsim::Port& Port(int sector) { return *universe->At(sector).port; }
@@ -197,8 +195,8 @@ TEST_F(TradeRunScenario, NothingToTradeEndsTheRunWithTheGamesReason) {
   RunKeyBinding(tt.t, scan::AltT);
 
   EXPECT_TRUE(game->record().deals.empty());
-  EXPECT_NE(summary.find("nothing traded on a round trip: You can't afford that many."), std::string::npos)
-      << summary;
+  EXPECT_NE(summary.find("Exiting TRADE Macro: nothing traded on a round trip"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("The game said: \"You can't afford that many.\""), std::string::npos) << summary;
   EXPECT_TRUE(game->AtCommandPrompt());
 }
 
