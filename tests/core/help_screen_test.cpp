@@ -51,7 +51,7 @@ TEST_F(HelpScreenTest, ListsEveryKeyOfTheKeyTableAltQFirst) {
   // The heading starts in column 80 of the rule's row.
   EXPECT_EQ(helpRows[3], std::string(79, '\xcd') + " ");
   EXPECT_EQ(helpRows[4].substr(0, 63),
-            "  Game Macros               Function Keys             Alt Keys  ");
+            "  Game Macros               Function Keys             Alt Keys ");
   EXPECT_EQ(helpRows[5], std::string(79, '\xcd') + " ");
   EXPECT_EQ(helpRows[6].substr(0, 26), "Alt-Q    Stop the macro   ") << "Alt-Q first";
   std::string all;

@@ -57,16 +57,17 @@ TEST_F(TradeVisitTest, RecordedSellingVisitAndMoveKeyForKey) {
 
 TEST_F(TradeVisitTest, QuantityRefusalTakesWhatThePromptOffers) {
   // 60 holds asked, "You don't have room for that many.", and the prompt
-  // again offering [40]: the macro takes the 40 and haggles on.
+  // again offering [40]: the macro takes the 40 and haggles on, until the
+  // port breaks the haggle off as it did when the transcript was recorded.
   Transcript script = LoadTranscript("port-refusals");
   ScriptedGame game(tt.line, script.segments, script.keys);
-  AltQAfterMs(60'000);  // the recorded offers after it are the player's own
   TradeRun run;
   VisitPort(w, "SBX", 1, terms, HoldPlan{0, 60, 60, 0}, 2, &run);
-  EXPECT_EQ(game.sent.substr(0, 9), "PT60\r40\r") << game.sent;
-  EXPECT_EQ(Tones(), 0) << "no refusal box: the macro went on";
+  EXPECT_EQ(game.sent, game.Keys()) << "60, then the 40 offered, then the offers";
   EXPECT_EQ(run.quantitiesRetaken, 1);
   EXPECT_EQ(run.lastRefusal, "You don't have room for that many.");
+  EXPECT_EQ(w.refusal, "We're not interested.") << "only the haggle's refusal stopped it";
+  EXPECT_FALSE(w.running);
 }
 
 TEST_F(TradeVisitTest, HaggleRefusalStopsWithTheTune) {
