@@ -34,6 +34,8 @@ void WriteBannerPart(Screen& s, std::string_view text, int& room) {
 
 // What the bottom row says of an entry beside its name and number.
 std::string Description(const Terminal& t, int position, const DialEntry& entry) {
+  // The bottom row is short: the entry last connected says only that.
+  if (position == t.connection.entry) return "Last connected; Enter redials";
   std::string text;
   if (position == 1)
     text = BuiltInBoard::description;
@@ -43,7 +45,6 @@ std::string Description(const Terminal& t, int position, const DialEntry& entry)
     text = "Reached over telnet";
   else
     text = "Dialled on the modem";
-  if (position == t.connection.entry) text += "; last connected, Enter redials";
   return text;
 }
 
@@ -136,7 +137,7 @@ int LastConnectedEntry(const Terminal& t) {
 }
 
 void DialOnce(Terminal& t) {
-  const int chosen = ChooseDialEntry(t, LastConnectedEntry(t));
+  const int chosen = ChooseDialEntry(t);
   SetNormalColours(t.screen);
   if (chosen == 0) return;
   Screen& s = t.screen;

@@ -258,7 +258,7 @@ TEST_F(TelnetDialing, AltDAfterADropOpensOnTheEntryThatDroppedAndEnterRedialsIt)
 
   ASSERT_EQ(banners.size(), 3u);
   EXPECT_NE(banners[0].find("Practice  telnet://127.0.0.1:2002"), std::string::npos) << banners[0];
-  EXPECT_NE(banners[0].find("last connected, Enter redials"), std::string::npos) << banners[0];
+  EXPECT_NE(banners[0].find("Last connected; Enter redials"), std::string::npos) << banners[0];
   EXPECT_NE(banners[1].find("Abcdefghij  555-0003  Dialled on the modem"), std::string::npos) << banners[1];
   EXPECT_EQ(banners[2], banners[0]);
   ASSERT_EQ(tt.telnetTargets.size(), 2u);
