@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "capture/capture_mark.h"
 #include "capture/file_prompt.h"
 #include "capture/text_upload.h"
 #include "core/events.h"
@@ -285,6 +286,7 @@ void InstallCaptureHooks(Terminal& t) {
   t.capture.hooksInstalled = true;
   t.core.receiveHooks.push_back(CaptureReceivedByte);
   t.core.idleHooks.push_back(UploadIdlePass);
+  t.core.idleHooks.push_back(ShowCaptureMark);
 }
 
 }  // namespace corvane

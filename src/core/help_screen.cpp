@@ -1,10 +1,13 @@
 // The help screen: function keys, Alt keys and game commands side by side.
 #include "core/help_screen.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "core/events.h"
+#include "core/key_table.h"
 #include "core/terminal.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
@@ -14,64 +17,43 @@ namespace {
 
 constexpr int kDoubleRule = 2;
 constexpr int kFirstTableRow = 5;
+constexpr int kLabelWidth = 9;
+constexpr int kColumnWidth = kLabelWidth + static_cast<int>(kBriefMax);
+static_assert(3 * kColumnWidth <= kScreenColumns);
 
-// One cell: a key label and what it does. An empty label is the filler of
-// an empty first-column cell; an empty cell in the third column is skipped.
-// A description colour of -1 is the column's own.
-struct HelpCell {
-  std::string_view key;
-  std::string_view description;
-  int colour = -1;
+// The three columns, each one group of the key table in its order, so
+// that every key that does something is listed: the macros (Alt-Q, which
+// stops them, first), the function keys and the Alt keys.
+struct HelpColumn {
+  KeyGroup group;
+  int descriptionColour;
 };
-
-struct HelpRow {
-  HelpCell functionKey;
-  HelpCell altKey;
-  HelpCell gameCommand;
-};
-
-// The first column is 22 characters wide and the second 23, so the third
-// begins at column 46.
-constexpr std::string_view kFiller = "                      ";
-static_assert(kFiller.size() == 22);
-
-constexpr std::array<HelpRow, 12> kHelpTable = {{
-    {{"  F1 -", "Help            "}, {"ALT A-", "Toggle ANSI      "}, {"ALT 5-", "5 Pt. Steal Macro"}},
-    {{"  F2 -", "Open Buffer     "}, {"ALT C-", "Clear Screen     "}, {"ALT 6-", "Multi-Steal Macro"}},
-    {{"  F3 -", "Close Buffer    "}, {"ALT D-", "Dial BBS         "}, {"ALT 7-", "Half-Steal Macro"}},
-    {{"  F4 -", "Save Buffer     "}, {"ALT E-", "Toggle Echo      "}, {"ALT L-", "Launch Macros"}},
-    {{"  F5 -", "CIM Capture     "}, {"ALT F-", "Directory        "}, {"ALT S-", "Steal Macro"}},
-    {{"  F6 -", "Text Upload     "}, {"ALT G-", "View Game Script "}, {"ALT T-", "Trade Macro"}},
-    {{"  F8 -", "Recall Inp Line "}, {"ALT H-", "Toggle 8th bit   "}, {"ALT W-", "Lvl Diag Macro"}},
-    {{"  F10-", "Set Term Parms  "}, {"ALT I-", "Input Line Mode  "}, {"ALT Z-", "TW Tips & Help"}},
-    {{}, {"ALT J-", "Redial BBS       "}, {"F5   -", "CIM Capture "}},
-    // The scrollback is a terminal key, coloured as the Alt keys are; it
-    // takes a free place so that every other key stays where it was.
-    {{}, {"ALT N-", "Run Extern Prgm  "}, {"ALT B-", "Scrollback", colour::Cyan}},
-    {{}, {"ALT V-", "View Text File"}, {}},
-    {{}, {"ALT X-", "Exit Program"}, {}},
+constexpr std::array<HelpColumn, 3> kColumns = {{
+    {KeyGroup::Macro, colour::Green},
+    {KeyGroup::FunctionKey, colour::Cyan},
+    {KeyGroup::AltKey, colour::Cyan},
 }};
 
-void WriteCell(Screen& s, const HelpCell& cell, int descriptionColour) {
-  SetTextColour(s, colour::Yellow);
-  WriteText(s, cell.key);
-  SetTextColour(s, cell.colour >= 0 ? cell.colour : descriptionColour);
-  WriteText(s, cell.description);
-}
-
-void WriteTable(Screen& s) {
-  GoTo(s, 1, kFirstTableRow);
-  for (const HelpRow& row : kHelpTable) {
-    if (row.functionKey.key.empty()) {
-      SetTextColour(s, colour::LightRed);
-      WriteText(s, kFiller);
-    } else {
-      WriteCell(s, row.functionKey, colour::Cyan);
+// Gives the last row written.
+int WriteTable(Screen& s) {
+  int lastRow = kFirstTableRow;
+  for (std::size_t c = 0; c < kColumns.size(); ++c) {
+    const int column = 1 + static_cast<int>(c) * kColumnWidth;
+    int row = kFirstTableRow;
+    for (const KeyBinding& b : KeyBindings()) {
+      if (b.group != kColumns[c].group) continue;
+      GoTo(s, column, row);
+      SetTextColour(s, colour::Yellow);
+      std::string label(b.name);
+      label.resize(kLabelWidth, ' ');
+      WriteText(s, label);
+      SetTextColour(s, kColumns[c].descriptionColour);
+      WriteText(s, b.brief);
+      lastRow = std::max(lastRow, row);
+      ++row;
     }
-    WriteCell(s, row.altKey, colour::Cyan);
-    if (!row.gameCommand.key.empty()) WriteCell(s, row.gameCommand, colour::Green);
-    WriteLine(s, "");
   }
+  return lastRow;
 }
 
 }  // namespace
@@ -89,13 +71,14 @@ void ShowHelpScreen(Terminal& t) {
   HorizontalRule(s, kDoubleRule, 2);
   // Written where the rule left the cursor: its first blank falls into
   // column 80 of row 2, the rest begins row 3.
-  WriteLine(s, "   Function Keys       Alt Keys               Tradewars Commands");
+  WriteLine(s, "   Game Macros               Function Keys             Alt Keys");
   WriteLine(s, "");
   HorizontalRule(s, kDoubleRule, 4);
-  WriteTable(s);
-  WriteLine(s, "");  // row 17 stays empty
+  const int lastRow = WriteTable(s);
   SetTextColour(s, colour::LightRed);
-  HorizontalRule(s, kDoubleRule, 18);
+  GoTo(s, 1, lastRow + 2);
+  WriteText(s, " While a macro runs, keys typed are not sent: ESC or Alt-Q stops it.");
+  HorizontalRule(s, kDoubleRule, lastRow + 3);
 
   // Any key closes the screen. An extended key is two codes: both are
   // taken, or its scan code would reach the loop as a typed character.

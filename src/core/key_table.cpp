@@ -58,41 +58,57 @@ void ClearTerminal(Terminal& t) {
   ClearWindow(t.screen);
 }
 
+using G = KeyGroup;
+
 constexpr std::array kBindings = {
-    KeyBinding{59, "F1", ShowHelpScreen},
-    KeyBinding{60, "F2", OpenCaptureFile1},
-    KeyBinding{61, "F3", CloseCaptureFile1},
-    KeyBinding{62, "F4", SaveCaptureFile1},
-    KeyBinding{63, "F5", CimCapture},
-    KeyBinding{64, "F6", BufferMenu},
-    KeyBinding{66, "F8", RecallInputLine},
-    KeyBinding{84, "Shift-F1", DialOnce},
-    KeyBinding{68, "F10", SettingsDialog},
-    KeyBinding{73, "PgUp", UploadMenu},
-    KeyBinding{81, "PgDn", DownloadMenu},
-    KeyBinding{30, "Alt-A", ToggleAnsi},
-    KeyBinding{48, "Alt-B", OpenScrollbackView},
-    KeyBinding{46, "Alt-C", ClearTerminal},
-    KeyBinding{32, "Alt-D", RedialBoard},
-    KeyBinding{18, "Alt-E", ToggleEcho},
-    KeyBinding{33, "Alt-F", ListDirectory},
-    KeyBinding{34, "Alt-G", ReplayGameScript},
-    KeyBinding{35, "Alt-H", ToggleStripping},
-    KeyBinding{23, "Alt-I", ToggleInputLine},
-    KeyBinding{38, "Alt-L", OpenLaunchMenu},
-    KeyBinding{49, "Alt-N", RunExternalProgram},
-    KeyBinding{31, "Alt-S", ThenStatusLine<StealSell>},
-    KeyBinding{36, "Alt-J", RedialBoard},
-    KeyBinding{20, "Alt-T", ThenStatusLine<PairTrade>},
-    KeyBinding{47, "Alt-V", ViewTextFile},
-    KeyBinding{17, "Alt-W", LevelDiagram},
-    KeyBinding{45, "Alt-X", EndTerminal},
-    KeyBinding{44, "Alt-Z", TipsMenu},
-    KeyBinding{124, "Alt-5", ThenStatusLine<FivePointStealSell>},
-    KeyBinding{125, "Alt-6", ThenStatusLine<MultiStealSell>},
-    KeyBinding{126, "Alt-7", ThenStatusLine<HalfSteal>},
-    KeyBinding{131, "Alt-=", ToggleDebug},
+    // Alt-Q is read by the running macro itself; in the main loop there is
+    // nothing to stop.
+    KeyBinding{16, "Alt-Q", G::Macro, "Stop the macro", "stop a running macro (ESC does too)", nullptr},
+    KeyBinding{20, "Alt-T", G::Macro, "Trade macro", "trade between two ports", ThenStatusLine<PairTrade>},
+    KeyBinding{31, "Alt-S", G::Macro, "Steal macro", "steal/sell macro", ThenStatusLine<StealSell>},
+    KeyBinding{124, "Alt-5", G::Macro, "5 Pt. Steal macro", "five-point steal/sell macro",
+               ThenStatusLine<FivePointStealSell>},
+    KeyBinding{125, "Alt-6", G::Macro, "Multi-Steal macro", "multi steal/sell macro",
+               ThenStatusLine<MultiStealSell>},
+    KeyBinding{126, "Alt-7", G::Macro, "Half-Steal macro", "half steal macro", ThenStatusLine<HalfSteal>},
+    KeyBinding{38, "Alt-L", G::Macro, "Launch macros", "probe launch menu", OpenLaunchMenu},
+    KeyBinding{17, "Alt-W", G::Macro, "Level diagram", "level diagram", LevelDiagram},
+    KeyBinding{63, "F5", G::Macro, "CIM capture", "CIM capture", CimCapture},
+    KeyBinding{59, "F1", G::FunctionKey, "Help", "help screen", ShowHelpScreen},
+    KeyBinding{60, "F2", G::FunctionKey, "Open capture", "open capture file 1", OpenCaptureFile1},
+    KeyBinding{61, "F3", G::FunctionKey, "Close capture", "close capture file 1", CloseCaptureFile1},
+    KeyBinding{62, "F4", G::FunctionKey, "Save capture", "save capture file 1", SaveCaptureFile1},
+    KeyBinding{64, "F6", G::FunctionKey, "Capture menu", "capture buffer menu, text upload", BufferMenu},
+    KeyBinding{66, "F8", G::FunctionKey, "Recall input line", "recall the input line", RecallInputLine},
+    KeyBinding{68, "F10", G::FunctionKey, "Settings", "settings", SettingsDialog},
+    KeyBinding{84, "Shift-F1", G::FunctionKey, "Dial once", "dial a directory entry once", DialOnce},
+    KeyBinding{73, "PgUp", G::FunctionKey, "Upload X/Y/ZMODEM", "upload (XMODEM, YMODEM, ZMODEM)", UploadMenu},
+    KeyBinding{81, "PgDn", G::FunctionKey, "Download X/Y/ZMDM", "download (XMODEM, YMODEM, ZMODEM)",
+               DownloadMenu},
+    KeyBinding{30, "Alt-A", G::AltKey, "ANSI on/off", "ANSI on/off", ToggleAnsi},
+    KeyBinding{48, "Alt-B", G::AltKey, "Scrollback",
+               "scrollback: PgUp/PgDn, Up/Down, Home/End, / find, n next, ESC leaves", OpenScrollbackView},
+    KeyBinding{46, "Alt-C", G::AltKey, "Clear screen", "clear the terminal window", ClearTerminal},
+    KeyBinding{32, "Alt-D", G::AltKey, "Redial", "redial (opens on the entry last connected)", RedialBoard},
+    KeyBinding{36, "Alt-J", G::AltKey, "Redial", "redial (as Alt-D)", RedialBoard},
+    KeyBinding{18, "Alt-E", G::AltKey, "Echo on/off", "local echo on/off", ToggleEcho},
+    KeyBinding{33, "Alt-F", G::AltKey, "Directory", "directory listing", ListDirectory},
+    KeyBinding{34, "Alt-G", G::AltKey, "Replay game text", "replay a recorded game script", ReplayGameScript},
+    KeyBinding{35, "Alt-H", G::AltKey, "Strip 8th bit", "strip the eighth bit on/off", ToggleStripping},
+    KeyBinding{23, "Alt-I", G::AltKey, "Input line on/off", "input line on/off", ToggleInputLine},
+    KeyBinding{49, "Alt-N", G::AltKey, "Run a program", "run another program", RunExternalProgram},
+    KeyBinding{47, "Alt-V", G::AltKey, "View text file", "view a text file", ViewTextFile},
+    KeyBinding{44, "Alt-Z", G::AltKey, "TW tips & help", "advice pages", TipsMenu},
+    KeyBinding{131, "Alt-=", G::AltKey, "Debug on/off", "debug on/off", ToggleDebug},
+    KeyBinding{45, "Alt-X", G::AltKey, "Exit Corvane", "leave Corvane", EndTerminal},
 };
+
+constexpr bool BriefsFit() {
+  for (const KeyBinding& b : kBindings)
+    if (b.brief.size() > kBriefMax) return false;
+  return true;
+}
+static_assert(BriefsFit(), "a help screen text is wider than its column");
 
 }  // namespace
 
@@ -101,7 +117,7 @@ std::span<const KeyBinding> KeyBindings() { return kBindings; }
 void RunKeyBinding(Terminal& t, int scanCode) {
   for (const KeyBinding& b : kBindings) {
     if (b.scanCode == scanCode) {
-      b.action(t);
+      if (b.action != nullptr) b.action(t);
       return;
     }
   }

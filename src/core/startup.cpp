@@ -117,7 +117,10 @@ void StartUpSteps(Terminal& t) {
   }
 
   LoadDialDirectory(t, "VERADA.LST");
-  if (t.core.telnet) AddCommandLineHost(t.dial, t.core.telnetTarget);
+  if (t.core.telnet) {
+    AddCommandLineHost(t.dial, t.core.telnetTarget);
+    t.connection.entry = TelnetEntryPosition(t.dial, t.core.telnetTarget);
+  }
 
   RaiseDtr(t.serial);
   Pause(t, 500);

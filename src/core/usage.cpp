@@ -3,58 +3,19 @@
 #include <array>
 #include <cstdio>
 
+#include "core/key_table.h"
+
 
 namespace corvane {
 namespace {
-
-struct KeyUse {
-  std::string_view key;
-  std::string_view does;
-};
-
-// What each key of the key table does, in the order the table binds them.
-constexpr std::array kKeyUses = {
-    KeyUse{"F1", "help screen"},
-    KeyUse{"F2", "open capture file 1"},
-    KeyUse{"F3", "close capture file 1"},
-    KeyUse{"F4", "save capture file 1"},
-    KeyUse{"F5", "CIM capture"},
-    KeyUse{"F6", "capture buffer menu"},
-    KeyUse{"F8", "recall the input line"},
-    KeyUse{"Shift-F1", "dial a directory entry once"},
-    KeyUse{"F10", "settings"},
-    KeyUse{"PgUp", "upload (XMODEM, YMODEM)"},
-    KeyUse{"PgDn", "download (XMODEM, YMODEM)"},
-    KeyUse{"Alt-A", "ANSI on/off"},
-    KeyUse{"Alt-B", "scrollback: PgUp/PgDn, Up/Down, Home/End, / find, n next, ESC leaves"},
-    KeyUse{"Alt-C", "clear the terminal window"},
-    KeyUse{"Alt-D", "redial"},
-    KeyUse{"Alt-E", "local echo on/off"},
-    KeyUse{"Alt-F", "directory listing"},
-    KeyUse{"Alt-G", "replay a recorded game script"},
-    KeyUse{"Alt-H", "strip the eighth bit on/off"},
-    KeyUse{"Alt-I", "input line on/off"},
-    KeyUse{"Alt-L", "probe launch menu"},
-    KeyUse{"Alt-N", "run another program"},
-    KeyUse{"Alt-S", "steal/sell macro"},
-    KeyUse{"Alt-J", "redial (as Alt-D)"},
-    KeyUse{"Alt-T", "trade between two ports"},
-    KeyUse{"Alt-V", "view a text file"},
-    KeyUse{"Alt-W", "level diagram"},
-    KeyUse{"Alt-X", "leave Corvane"},
-    KeyUse{"Alt-Z", "advice pages"},
-    KeyUse{"Alt-5", "five-point steal/sell macro"},
-    KeyUse{"Alt-6", "multi steal/sell macro"},
-    KeyUse{"Alt-7", "half steal macro"},
-    KeyUse{"Alt-=", "debug on/off"},
-};
 
 constexpr std::string_view kStartText =
     "Usage: corvane [WORDS]\n"
     "       corvane --help | --version\n"
     "\n"
     "A terminal for playing Tradewars 2002 over a serial line (a modem) or\n"
-    "telnet, with game macros. It needs a terminal of at least 80x24.\n"
+    "telnet, with game macros and file transfers by XMODEM, YMODEM and\n"
+    "ZMODEM. It needs a terminal of at least 80x24.\n"
     "\n"
     "Words (case does not matter; a word only has to begin with the keyword):\n"
     "  telnet HOST[:PORT]  reach the game over telnet (port 23 unless given)\n"
@@ -97,8 +58,9 @@ std::string UsageText() {
     text += does;
     text += '\n';
   };
-  for (const KeyUse& use : kKeyUses) line(use.key, use.does);
-  line("Alt-Q", "stop a running macro");
+  for (const KeyBinding& b : KeyBindings()) line(b.name, b.does);
+  text += "While a macro runs, typed keys are not sent to the game: ESC and\n"
+          "Alt-Q stop it, Alt-B and F1 work, other keys sound the bell.\n";
   return text;
 }
 

@@ -20,6 +20,9 @@ struct ConnectionState {
   // What the program is connected to, for the exit banner: an entry's
   // name and number, a host, or the serial device.
   std::string inUse;
+  // The directory entry connected last (0: none), which Alt-D offers
+  // first after a drop.
+  int entry = 0;
 };
 
 enum class Connect { Connected, Failed, TimedOut, Escaped };

@@ -81,6 +81,14 @@ void AddCommandLineHost(DialDirectory& d, std::string_view target) {
       DialEntry{kCommandLineHostName, "telnet://" + std::string(target)};
 }
 
+int TelnetEntryPosition(const DialDirectory& d, std::string_view target) {
+  for (int i = 0; i < d.count && i < kDialSlots; ++i) {
+    std::optional<std::string> known = TelnetTargetOf(d.entries[static_cast<std::size_t>(i)].number);
+    if (known && SameTelnetTarget(*known, target)) return i + 1;
+  }
+  return 0;
+}
+
 void ReleaseDialDirectory(Terminal& t) {
   double delay = t.dial.DialerDelay;
   t.dial = DialDirectory{};

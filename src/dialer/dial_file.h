@@ -20,5 +20,8 @@ void ReleaseDialDirectory(Terminal& t);
 // Adds the command line's telnet host as an entry of its own unless an
 // entry already names it.
 void AddCommandLineHost(DialDirectory& d, std::string_view target);
+// The position (1..count) of the first entry that reaches target
+// ("host:port") over telnet; 0 when none does.
+int TelnetEntryPosition(const DialDirectory& d, std::string_view target);
 
 }  // namespace corvane

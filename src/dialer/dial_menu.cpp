@@ -32,20 +32,47 @@ void WriteBannerPart(Screen& s, std::string_view text, int& room) {
   room -= static_cast<int>(n);
 }
 
-// The built-in board on the bottom row: name, blinking number, description.
-void DrawBanner(Screen& s) {
+// What the bottom row says of an entry beside its name and number.
+std::string Description(const Terminal& t, int position, const DialEntry& entry) {
+  // The bottom row is short: the entry last connected says only that.
+  if (position == t.connection.entry) return "Last connected; Enter redials";
+  std::string text;
+  if (position == 1)
+    text = BuiltInBoard::description;
+  else if (entry.name == kCommandLineHostName)
+    text = "The host given on the command line";
+  else if (TelnetTargetOf(entry.number))
+    text = "Reached over telnet";
+  else
+    text = "Dialled on the modem";
+  return text;
+}
+
+// The marked entry on the bottom row: name, blinking number, description.
+// The window, colours and cursor of the menu are left as they were.
+void DrawBanner(Terminal& t, int position) {
+  Screen& s = t.screen;
+  const Window window = s.window;
+  const std::uint8_t attribute = s.attribute;
+  const int column = s.model.cursorColumn;
+  const int row = s.model.cursorRow;
+  const DialEntry& entry = EntryAt(t, position);
   SetWindow(s, 1, kBannerRow, kScreenColumns, kBannerRow);
   SetTextColour(s, colour::LightGrey);
   SetBackground(s, colour::Blue);
   ClearWindow(s);
   int room = kBannerRoom;
-  WriteBannerPart(s, std::string("  ") + BuiltInBoard::name + " ", room);
+  WriteBannerPart(s, "  " + entry.name + " ", room);
   SetTextColour(s, kBlinkingWhite);
   SetBackground(s, colour::Red);
-  WriteBannerPart(s, std::string(" ") + BuiltInBoard::number + " ", room);
+  WriteBannerPart(s, " " + entry.number + " ", room);
   SetTextColour(s, colour::LightGrey);
   SetBackground(s, colour::Blue);
-  WriteBannerPart(s, std::string(" ") + BuiltInBoard::description + " ", room);
+  WriteBannerPart(s, " " + Description(t, position, entry) + " ", room);
+  s.window = window;
+  s.attribute = attribute;
+  s.model.cursorColumn = column;
+  s.model.cursorRow = row;
 }
 
 MenuList DirectoryMenu(const DialDirectory& d) {
@@ -65,14 +92,14 @@ std::string DialMenuItem(int position, const DialEntry& entry) {
   return item + entry.number;
 }
 
-int ChooseDialEntry(Terminal& t) {
+int ChooseDialEntry(Terminal& t, int marked) {
   Screen& s = t.screen;
   const CursorPosition cursor = SaveScreen(s);
-  DrawBanner(s);
   SelectWindow(s, TerminalWindow);
   UseSingleLineBoxes(s);
   AllowMenuEscape(s);
-  const int chosen = ChooseFromMenu(t, kMenuColumn, kMenuRow, DirectoryMenu(t.dial));
+  MenuMarking marking{marked, [&t](int item) { DrawBanner(t, item); }};
+  const int chosen = ChooseFromMenu(t, kMenuColumn, kMenuRow, DirectoryMenu(t.dial), marking);
   RestoreScreen(s);
   SelectWindow(s, TerminalWindow);
   GoTo(s, cursor.column, cursor.row);
@@ -104,6 +131,11 @@ std::optional<std::string> ReadyToDial(Terminal& t, const DialEntry& entry) {
   return std::nullopt;
 }
 
+int LastConnectedEntry(const Terminal& t) {
+  const int entry = t.connection.entry;
+  return entry >= 1 && entry <= t.dial.count ? entry : 1;
+}
+
 void DialOnce(Terminal& t) {
   const int chosen = ChooseDialEntry(t);
   SetNormalColours(t.screen);
@@ -118,6 +150,7 @@ void DialOnce(Terminal& t) {
     switch (result.outcome) {
       case Connect::Connected:
         t.connection.inUse = EntryInUse(entry);
+        t.connection.entry = chosen;
         WriteNotice(s, "Connected to " + *target + ".", colour::Yellow);
         break;
       case Connect::TimedOut:
@@ -135,6 +168,7 @@ void DialOnce(Terminal& t) {
   }
   SendDialCommand(t, chosen);
   t.connection.inUse = EntryInUse(entry);
+  t.connection.entry = chosen;
 }
 
 }  // namespace corvane

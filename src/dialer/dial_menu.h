@@ -15,10 +15,16 @@ struct Terminal;
 // name, dots up to the 35th character, then the telephone number.
 std::string DialMenuItem(int position, const DialEntry& entry);
 
-// Shows the directory and lets the user pick an entry: its position
-// (1..count), or 0 after ESC. The screen is restored before it returns
-// and double-line boxes are selected again.
-int ChooseDialEntry(Terminal& t);
+// Shows the directory with the pointer on entry `marked` and the bottom
+// row describing the entry the pointer is on, and lets the user pick an
+// entry: its position (1..count), or 0 after ESC. Enter alone picks the
+// marked one. The screen is restored before it returns and double-line
+// boxes are selected again.
+int ChooseDialEntry(Terminal& t, int marked = 1);
+
+// The entry the last connection was made to (the one that dropped, after
+// a drop), or 1 when none is known.
+int LastConnectedEntry(const Terminal& t);
 
 // Sends the dial prefix, a blank, the entry's number and CR to the modem
 // and flushes, so the command goes out at once.

@@ -222,7 +222,7 @@ Outcome AwaitResult(RedialRun& run) {
 }  // namespace
 
 void Redial(Terminal& t, int carrierWaitSeconds) {
-  const int position = ChooseDialEntry(t);
+  const int position = ChooseDialEntry(t, LastConnectedEntry(t));
   if (position == 0) return;
   Screen& s = t.screen;
   const DialEntry& entry = EntryAt(t, position);
@@ -250,7 +250,10 @@ void Redial(Terminal& t, int carrierWaitSeconds) {
     connected = outcome == Outcome::Connected;
     done = outcome != Outcome::TryAgain;
   }
-  if (connected) t.connection.inUse = EntryInUse(entry);
+  if (connected) {
+    t.connection.inUse = EntryInUse(entry);
+    t.connection.entry = position;
+  }
 
   SetNormalColours(s);
   RestoreScreen(s);

@@ -142,6 +142,7 @@ constexpr std::array kPatterns = {
     Pattern{GameLineKind::TransmissionHeading, "Continuing transmission from @:"},
     Pattern{GameLineKind::TransmissionHeading, "Continuing transmission from * @:"},
     Pattern{GameLineKind::TransmissionHeading, "A blaring message comes screaming across your sub-space radio:"},
+    Pattern{GameLineKind::TurnsReport, "One turn deducted, # turns left."},
 };
 
 constexpr std::array<std::string_view, 4> kProductNames = {"", "Fuel Ore", "Organics", "Equipment"};
@@ -413,6 +414,19 @@ bool IsPrompt(GameLineKind kind) {
   }
 }
 
+int CommandPromptSector(std::string_view line) {
+  const GameLine g = ClassifyGameLine(line, false);
+  if (g.kind != GameLineKind::CommandPrompt || g.words.count < 2) return 0;
+  // The second word: "[TL=00:00:00]:[286]"; the sector is in the last
+  // brackets.
+  const std::string_view w = g.words[2];
+  const std::size_t open = w.rfind('[');
+  if (open == std::string_view::npos || w.back() != ']' || open + 2 > w.size()) return 0;
+  std::int32_t sector = 0;
+  if (!ReadNumber(w.substr(open + 1, w.size() - open - 2), sector)) return 0;
+  return sector;
+}
+
 std::string_view KindName(GameLineKind kind) {
   switch (kind) {
     case GameLineKind::None: return "none";
@@ -454,6 +468,7 @@ std::string_view KindName(GameLineKind kind) {
     case GameLineKind::ProbeDestroyed: return "probe destroyed";
     case GameLineKind::DisruptorCount: return "disruptor count";
     case GameLineKind::TransmissionHeading: return "transmission heading";
+    case GameLineKind::TurnsReport: return "turns report";
   }
   return "none";
 }

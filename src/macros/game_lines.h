@@ -79,6 +79,9 @@ enum class GameLineKind {
   // Another player's transmission: its message follows on a line of its
   // own, which may read like anything, the game's own lines included.
   TransmissionHeading,  // Incoming transmission from Dex Harrow on channel 3:
+
+  // Docking at a port.
+  TurnsReport,  // One turn deducted, 1174 turns left.
 };
 
 // The number of a ports line that names no class (a destroyed port).
@@ -114,6 +117,11 @@ std::string_view KindName(GameLineKind kind);
 // A line of a plotted path: sectors and arrows, or a lone sector (a path
 // of one, or its last sector after an arrow that ended the line before).
 bool IsPathPart(const GameLine& line);
+
+// The sector a command prompt names ("Command [TL=00:00:00]:[286]
+// (?=Help)?" names 286); 0 when the line is no command prompt or names
+// none.
+int CommandPromptSector(std::string_view line);
 
 // The words of a line split at blanks and tabs, every one of them (a
 // WordList keeps 20).

@@ -1,5 +1,6 @@
 #include "macros/macro_display.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -72,6 +73,30 @@ void CloseMessageBox(Terminal& t, CursorPosition cursor) {
 void ShowMessageBox(Terminal& t, std::string_view message, int foreground, int background, int firstRow,
                     BoxLineEnd lineEnd, int ms) {
   CursorPosition cursor = DrawMessageBox(t, message, foreground, background, firstRow, lineEnd);
+  Pause(t, ms);
+  CloseMessageBox(t, cursor);
+}
+
+void ShowLinesBox(Terminal& t, const std::vector<std::string>& lines, int foreground, int background,
+                  int firstRow, int ms) {
+  Screen& s = t.screen;
+  constexpr std::size_t kRoom = kScreenColumns - kBoxColumn;
+  std::size_t width = 0;
+  for (const std::string& line : lines) width = std::max(width, line.size() + 2);
+  width = std::min(width, kRoom);
+  CursorPosition cursor = SaveScreen(s);
+  SetTextColour(s, foreground);
+  SetBackground(s, background);
+  int row = firstRow;
+  auto put = [&](std::string text) {
+    text.resize(width, ' ');
+    GoToTerminal(s, kBoxColumn, row++);
+    WriteText(s, text);
+  };
+  put("");
+  for (const std::string& line : lines) put(" " + line);
+  put("");
+  ShowScreen(t, true);
   Pause(t, ms);
   CloseMessageBox(t, cursor);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane {
 
@@ -33,6 +34,11 @@ inline constexpr int kMessageBoxRow = 10;
 // then white on black, the screen and the cursor as they were.
 void ShowMessageBox(Terminal& t, std::string_view message, int foreground, int background, int firstRow,
                     BoxLineEnd lineEnd, int ms);
+
+// As ShowMessageBox, for several lines: each padded to the longest, with
+// a blank line above and below, cut to fit the window from column 10.
+void ShowLinesBox(Terminal& t, const std::vector<std::string>& lines, int foreground, int background,
+                  int firstRow, int ms);
 
 // The game's reason for a refusal or a bust, as the box quotes it (cut to
 // fit the box).

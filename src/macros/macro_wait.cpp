@@ -36,6 +36,10 @@ bool MacroWait::Next(const std::string& terminators) {
   }
   // The sector a command prompt shows is one of the universe's.
   if (game.kind == GameLineKind::CommandPrompt) t.sectors.NoteSector(game.number);
+  if (watch && game.kind != GameLineKind::None && screen.number != watchedLine) {
+    watchedLine = screen.number;
+    watch(game);
+  }
   return true;
 }
 
@@ -74,6 +78,7 @@ bool MacroWait::Pause(int ms) {
 
 void MacroWait::Refused(std::string_view reason) {
   running = false;
+  refusal = std::string(reason);
   ShowRefusalBox(t, reason);
 }
 

@@ -5,6 +5,7 @@
 // so that Alt-Q is honoured before every key it sends.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -69,6 +70,12 @@ struct MacroWait {
   std::uint64_t promptLine = 0;   // the screen line of the last prompt handed over
   GameLineKind promptKind = GameLineKind::None;
   bool running = true;
+  // Sees each line of a known kind once (a line handed over in pieces is
+  // seen when it is first known), before the macro does.
+  std::function<void(const GameLine&)> watch;
+  std::uint64_t watchedLine = 0;
+  // The game's reason when a refusal stopped the macro ("" otherwise).
+  std::string refusal;
 };
 
 }  // namespace corvane

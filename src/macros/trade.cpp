@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "core/config.h"
+#include "core/line_watch.h"
 #include "core/terminal.h"
+#include "macros/trade_start.h"
 #include "macros/macro_dialogue.h"
 #include "macros/trade_display.h"
 #include "screen/screen.h"
@@ -22,6 +24,7 @@ struct Pair {
   PortType port1Type, port2Type;
   PortPairSummary summary;
   HoldPlan holdPlan{};
+  TradeLimits limits;
 };
 
 // Writes the question, reads a line and gives its first word ("" for an
@@ -47,6 +50,30 @@ std::optional<std::int32_t> AskWholeNumber(Terminal& t, std::string_view questio
     if (!answer) return std::nullopt;
     if (auto n = ParseInteger(*answer, min, kMaxHolds)) return static_cast<std::int32_t>(*n);
   }
+}
+
+// A limit of the run: a whole number of at least 1, or nothing for an
+// empty answer. Asked again until it is one or the other.
+std::optional<std::optional<std::int64_t>> AskLimit(Terminal& t, std::string_view question) {
+  for (;;) {
+    std::optional<std::string> answer = Ask(t, question);
+    if (!answer) return std::nullopt;
+    if (answer->empty()) return std::optional<std::int64_t>{};
+    if (auto n = ParseInteger(*answer, 1, kMaxHolds)) return std::optional<std::int64_t>{*n};
+  }
+}
+
+// The run's limits, each skipped with Enter. False when the user left.
+bool AskLimits(Terminal& t, TradeLimits& limits) {
+  WriteLine(t.screen, " Run limits (Enter: none)");
+  auto turns = AskLimit(t, "   Stop after turns: ");
+  if (!turns) return false;
+  auto credits = AskLimit(t, "   Stop at credits: ");
+  if (!credits) return false;
+  auto gain = AskLimit(t, "   Stop if a trip earns under: ");
+  if (!gain) return false;
+  limits = TradeLimits{*turns, *credits, *gain};
+  return true;
 }
 
 // Position p (1-based) of a type; '\0' past its end.
@@ -136,6 +163,7 @@ PairAnswer AskPair(Terminal& t, Pair& pair) {
   if (sum.port2Sells < 1) sum.port2Sells = 1;
   if (ShareHolds(pair.holdPlan, pair.port1Type, sum.port1Sells, total) == 0) return PairAnswer::NoProducts;
   ShareHolds(pair.holdPlan, pair.port2Type, sum.port2Sells, total);
+  if (!AskLimits(t, pair.limits)) return PairAnswer::Left;
   return PairAnswer::Trade;
 }
 
@@ -155,16 +183,43 @@ void PairTrade(Terminal& t) {
     return;
   }
   CloseMacroDialogue(t, cursor);
+
+  // The ship must be at port 1: docking anywhere else trades at a port
+  // the pair does not name, or waits for ever.
+  const StartCheck start = AwaitStartSector(t, pair.port1Name, w.running);
+  if (!w.running) return;
+  if (start.outcome != StartOutcome::AtPort) {
+    ShowWrongStartBox(t, start, pair.port1Name);
+    return;
+  }
   ShowTradeTitle(t);
 
+  TradeRun run;
+  run.limits = pair.limits;
+  w.watch = [&run](const GameLine& line) { WatchTradeLine(run, line); };
   const PortPairSummary& sum = pair.summary;
   while (w.running) {
-    VisitPort(w, pair.port1Type, sum.sells1, terms1, pair.holdPlan, sum.prompts1);
+    VisitPort(w, pair.port1Type, sum.sells1, terms1, pair.holdPlan, sum.prompts1, &run);
+    if (w.running && RunShouldEnd(run, true)) break;
     if (w.running) MoveToPort(w, pair.port2Name);
-    if (w.running) VisitPort(w, pair.port2Type, sum.sells2, terms2, pair.holdPlan, sum.prompts2);
+    if (w.running) VisitPort(w, pair.port2Type, sum.sells2, terms2, pair.holdPlan, sum.prompts2, &run);
+    if (w.running && RunShouldEnd(run, false)) break;
     if (w.running) MoveToPort(w, pair.port1Name);
   }
-  ShowExitingBox(t);
+  // A limit ends the run between visits: the port's last questions are
+  // answered so that the game is left at its command prompt.
+  if (!run.ending.empty()) BackToCommandPrompt(w);
+  if (run.ending.empty()) {
+    if (!w.refusal.empty()) {
+      run.ending = "the game refused";
+      run.reason = w.refusal;
+    }
+    else if (CarrierLost(t))
+      run.ending = "the line dropped";
+    else
+      run.ending = "stopped by the player (Alt-Q or ESC)";
+  }
+  ShowTradeSummary(t, SummaryLines(run));
 }
 
 }  // namespace corvane

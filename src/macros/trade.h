@@ -12,6 +12,7 @@
 #include "macros/haggle_rule.h"
 #include "macros/macro_wait.h"
 #include "macros/port_model.h"
+#include "macros/trade_run.h"
 
 namespace corvane {
 
@@ -27,9 +28,11 @@ void PairTrade(Terminal& t);
 
 // One trading visit at the port the ship is at: "P", "T", then every
 // product prompt answered and haggled over. terms are this port's, learned
-// in place; w.running is cleared by Alt-Q or a refusal.
+// in place; w.running is cleared by Alt-Q or a refusal. A quantity the
+// game refuses is answered again with what its prompt offers. run, when
+// given, is told of the deals and refusals.
 void VisitPort(MacroWait& w, const PortType& type, int sellsHere, PortTerms& terms,
-               const HoldPlan& holdPlan, int promptsExpected);
+               const HoldPlan& holdPlan, int promptsExpected, TradeRun* run = nullptr);
 
 // "P", the port's menu, "T": false when the macro stopped or the game
 // refused (no port, no turns).
@@ -39,8 +42,11 @@ bool OpenPortTrading(MacroWait& w);
 // its command prompt (the port has nothing more to trade this visit).
 bool NextProductPrompt(MacroWait& w);
 
-// Back to the command prompt (answering leftover purchase questions with
-// 0), then the move to the other port by its name.
+// Waits for the game's command prompt, answering leftover purchase
+// questions with 0. False when the macro stopped.
+bool BackToCommandPrompt(MacroWait& w);
+
+// Back to the command prompt, then the move to the other port by its name.
 void MoveToPort(MacroWait& w, std::string_view name);
 
 // The keys that move the ship to a port named by its sector: Enter only

@@ -3,12 +3,15 @@
 #include <cstdio>
 
 #include "macros/macro_display.h"
+#include "core/terminal.h"
 #include "screen/screen.h"
+#include "screen/wrapped_text.h"
 
 namespace corvane {
 namespace {
 
 constexpr int kClosingBoxMs = 3000;
+constexpr int kSummaryBoxMs = 5000;
 constexpr char kSquare = static_cast<char>(254);
 
 }  // namespace
@@ -47,6 +50,13 @@ void ShowTerms(Terminal& t, HaggleSide side, int product, double ratio, double f
 void ShowExitingBox(Terminal& t) {
   ShowMessageBox(t, " Exiting TRADE Macro ", colour::Yellow, colour::Blue, kMessageBoxRow, BoxLineEnd::CrLf,
                  kClosingBoxMs);
+}
+
+void ShowTradeSummary(Terminal& t, const std::vector<std::string>& lines) {
+  ShowLinesBox(t, lines, colour::Yellow, colour::Blue, kMessageBoxRow, kSummaryBoxMs);
+  Screen& s = t.screen;
+  WriteLine(s, "");
+  for (const std::string& line : lines) WriteNotice(s, " " + line, colour::Yellow);
 }
 
 void ShowNoProductsBox(Terminal& t) {

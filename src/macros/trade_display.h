@@ -3,6 +3,7 @@
 // in the status line, and the two closing boxes.
 
 #include <string>
+#include <vector>
 
 #include "macros/haggle_rule.h"
 
@@ -26,6 +27,10 @@ void ShowTerms(Terminal& t, HaggleSide side, int product, double ratio, double f
 
 // Yellow on blue for 3 seconds: " Exiting TRADE Macro ".
 void ShowExitingBox(Terminal& t);
+// The run's summary: yellow on blue over the terminal window for a few
+// seconds, then the same lines in the terminal window, where they stay
+// for a player who comes back later.
+void ShowTradeSummary(Terminal& t, const std::vector<std::string>& lines);
 // White on red for 3 seconds: " No products are traded between these two ports ".
 void ShowNoProductsBox(Terminal& t);
 

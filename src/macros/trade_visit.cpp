@@ -88,40 +88,93 @@ Outcome Haggle(MacroWait& w, HaggleState& h, const HaggleTerms& terms) {
   return h.closed ? Outcome::Closed : Outcome::Stopped;
 }
 
+enum class Quantity { Agreed, Skipped, Stopped };
+
+// Answers the quantity prompt that is current with `answer` and waits for
+// the port's first price. A quantity the game refuses is followed by the
+// prompt again, whose bracketed default is what the game would take: that
+// is sent when it is at least one unit and less than asked before;
+// otherwise the product is passed over with 0 (Skipped). The game's reason
+// is kept for the run's summary. A refusal that is not followed by the
+// prompt again stops the macro with the reason in its box.
+Quantity SettleQuantity(MacroWait& w, std::string answer, TradeRun* run) {
+  const int product = w.game.product;
+  const TradeWay way = w.game.way;
+  std::int64_t asked = answer == "\r" ? -1 : std::stoll(answer);
+  for (;;) {
+    if (!w.Send(answer)) return Quantity::Stopped;
+    if (!w.WaitFor({K::PriceLine, K::FinalOffer, K::Refusal}, kQuestion)) return Quantity::Stopped;
+    if (!w.Is(K::Refusal)) return Quantity::Agreed;
+    const std::string reason = w.game.text;
+    if (run != nullptr) run->lastRefusal = reason;
+    if (!w.WaitFor({K::QuantityPrompt, K::CommandPrompt, K::Refusal}, kQuestion)) return Quantity::Stopped;
+    // The game went on to the next product, or back to its command
+    // prompt: this one cannot be dealt in now. The line stays current for
+    // the visit to go on from.
+    if (w.Is(K::CommandPrompt) || (w.Is(K::QuantityPrompt) && (w.game.product != product || w.game.way != way)))
+      return Quantity::Skipped;
+    if (!w.Is(K::QuantityPrompt)) {
+      w.Refused(reason);
+      return Quantity::Stopped;
+    }
+    const std::int32_t offered = w.game.number;
+    if (offered < 1 || (asked >= 0 && offered >= asked)) {
+      if (!w.Send("0\r")) return Quantity::Stopped;
+      return Quantity::Skipped;
+    }
+    if (run != nullptr) ++run->quantitiesRetaken;
+    asked = offered;
+    answer = std::to_string(offered) + "\r";
+  }
+}
+
 // The port sells the prompt's product to the ship.
 void BuyHaggle(MacroWait& w, const PortType& type, PortTerms& terms, const HoldPlan& holdPlan,
-               int& promptsDone) {
+               int& promptsDone, TradeRun* run) {
   int p = w.game.product;
   if (Letter(type, p) != 'S') {
     if (w.Send("0\r")) ++promptsDone;
     return;
   }
-  if (!SendNumber(w, holdPlan[static_cast<std::size_t>(p)])) return;
+  const std::int64_t holds = holdPlan[static_cast<std::size_t>(p)];
+  // Nothing planned for it (a share that came to 0): passed over.
+  if (holds < 1) {
+    if (w.Send("0\r")) ++promptsDone;
+    return;
+  }
   HaggleTerms haggleTerms = TermsFor(terms, HaggleSide::Buy, p);
   ShowTerms(w.t, HaggleSide::Buy, p, haggleTerms.ratio, haggleTerms.factor);
 
-  if (!w.WaitFor({K::PriceLine, K::FinalOffer, K::Refusal}, kQuestion) || w.StopIfRefused()) return;
+  const Quantity q = SettleQuantity(w, std::to_string(holds) + "\r", run);
+  if (q == Quantity::Skipped) ++promptsDone;
+  if (q != Quantity::Agreed) return;
   HaggleState h{.side = HaggleSide::Buy};
-  if (Haggle(w, h, haggleTerms) == Outcome::Closed) ++promptsDone;
+  const std::int32_t firstPrice = w.game.number;
+  if (Haggle(w, h, haggleTerms) == Outcome::Closed) {
+    ++promptsDone;
+    if (run != nullptr) RecordDeal(*run, HaggleSide::Buy, firstPrice, h.offer);
+  }
 }
 
 // The port buys the prompt's product from the ship.
 void SellHaggle(MacroWait& w, const PortType& type, PortTerms& terms, int& promptsDone,
-                bool& soldHere) {
+                bool& soldHere, TradeRun* run) {
   int p = w.game.product;
   if (Letter(type, p) != 'B') {
     w.Send("0\r");
     return;
   }
-  if (!w.Send("\r")) return;  // the game's suggested quantity: all we carry
   HaggleTerms haggleTerms = TermsFor(terms, HaggleSide::Sell, p);
   ShowTerms(w.t, HaggleSide::Sell, p, haggleTerms.ratio, haggleTerms.factor);
 
-  if (!w.WaitFor({K::PriceLine, K::FinalOffer, K::Refusal}, kQuestion) || w.StopIfRefused()) return;
+  // The game's suggested quantity: all we carry.
+  if (SettleQuantity(w, "\r", run) != Quantity::Agreed) return;
   HaggleState h{.side = HaggleSide::Sell};
+  const std::int32_t firstPrice = w.game.number;
   if (Haggle(w, h, haggleTerms) == Outcome::Closed) {
     soldHere = true;
     ++promptsDone;
+    if (run != nullptr) RecordDeal(*run, HaggleSide::Sell, firstPrice, h.offer);
   }
 }
 
@@ -140,12 +193,16 @@ bool OpenPortTrading(MacroWait& w) {
 }
 
 bool NextProductPrompt(MacroWait& w) {
+  // A quantity refusal may have left the game's next prompt, or its
+  // command prompt, current already.
+  if (w.Is(K::QuantityPrompt)) return true;
+  if (w.Is(K::CommandPrompt)) return false;
   return w.WaitFor({K::QuantityPrompt, K::Refusal, K::CommandPrompt}, kQuestion) && !w.StopIfRefused() &&
          w.Is(K::QuantityPrompt);
 }
 
 void VisitPort(MacroWait& w, const PortType& type, int sellsHere, PortTerms& terms,
-               const HoldPlan& holdPlan, int promptsExpected) {
+               const HoldPlan& holdPlan, int promptsExpected, TradeRun* run) {
   if (!OpenPortTrading(w)) return;
   bool soldHere = false;
   int promptsDone = 0;
@@ -158,19 +215,27 @@ void VisitPort(MacroWait& w, const PortType& type, int sellsHere, PortTerms& ter
     // port's own goods are left to answer.
     if (!soldHere && buyPrompt && sellsHere < promptsExpected) promptsExpected = sellsHere;
     if (buyPrompt)
-      BuyHaggle(w, type, terms, holdPlan, promptsDone);
+      BuyHaggle(w, type, terms, holdPlan, promptsDone, run);
     else
-      SellHaggle(w, type, terms, promptsDone, soldHere);
+      SellHaggle(w, type, terms, promptsDone, soldHere, run);
   } while (promptsDone < promptsExpected && w.running);
+}
+
+bool BackToCommandPrompt(MacroWait& w) {
+  while (w.running && !w.Is(K::CommandPrompt)) {
+    // A prompt a refused quantity left current is answered first.
+    if (!w.Is(K::QuantityPrompt) &&
+        (!w.WaitFor({K::QuantityPrompt, K::CommandPrompt, K::Refusal}, kQuestion) || w.StopIfRefused()))
+      return false;
+    // The port still asks: nothing more is dealt this visit.
+    if (w.Is(K::QuantityPrompt) && !w.Send("0\r")) return false;
+  }
+  return w.running;
 }
 
 void MoveToPort(MacroWait& w, std::string_view name) {
   ShowTradeTitle(w.t);
-  while (w.running && !w.Is(K::CommandPrompt)) {
-    if (!w.WaitFor({K::QuantityPrompt, K::CommandPrompt, K::Refusal}, kQuestion) || w.StopIfRefused()) return;
-    // The port still offers goods.
-    if (w.Is(K::QuantityPrompt) && w.game.way == TradeWay::Buy && !w.Send("0\r")) return;
-  }
+  if (!BackToCommandPrompt(w)) return;
   if (!w.Pause(kBeforeMoveMs)) return;
   if (!w.Send(MoveKeys(w.t.sectors, name))) return;
   w.WaitFor({K::CommandPrompt}, kQuestion);

@@ -6,7 +6,9 @@
 #include "ansi/interpreter.h"
 #include "capture/capture.h"
 #include "core/events.h"
+#include "core/help_screen.h"
 #include "core/line_watch.h"
+#include "core/scrollback_view.h"
 #include "core/terminal.h"
 #include "platform/speaker.h"
 #include "screen/screen.h"
@@ -71,15 +73,45 @@ void FollowScreen(ScreenLine& screen, std::uint8_t c) {
     screen.overlong = true;
 }
 
+// A key that does nothing now: the bell says so at once.
+void DropKey(Terminal& t) {
+  ++t.screen.pendingBells;
+  ShowScreen(t);
+}
+
 }  // namespace
 
 void HandleMacroKey(Terminal& t, bool& macroRunning) {
-  int code = ReadKey(t);
-  if (code != 0) {
-    SendByte(t.serial, static_cast<std::uint8_t>(code));
+  const int code = ReadKey(t);
+  // The scrollback view reads its own keys while the macro goes on.
+  if (ScrollbackViewOpen(t)) {
+    ScrollbackViewKey(t, code);
     return;
   }
-  if (ReadKey(t) == kAltQScanCode) macroRunning = false;
+  if (code == kEsc) {
+    macroRunning = false;
+    return;
+  }
+  // A typed key would land in the middle of the macro's answer ("9"
+  // before its "0" makes "90"): it is dropped, and the bell says so.
+  if (code != 0) {
+    DropKey(t);
+    return;
+  }
+  switch (ReadKey(t)) {
+    case kAltQScanCode:
+      macroRunning = false;
+      return;
+    case kAltBScanCode:
+      OpenScrollbackView(t);
+      return;
+    case kF1ScanCode:
+      ShowHelpScreen(t);
+      return;
+    default:
+      DropKey(t);
+      return;
+  }
 }
 
 int WaitForLine(Terminal& t, std::string_view delimiters, std::string& line,

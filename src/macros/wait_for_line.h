@@ -17,8 +17,12 @@ struct Terminal;
 constexpr std::size_t kLineBufferSize = 255;
 // A line without a line feed or terminator is handed over at this length.
 constexpr std::size_t kHandOverLength = 80;
-// Scan code of Alt-Q, the key that stops every macro.
+// Scan code of Alt-Q, the key that stops every macro (ESC does too).
 constexpr int kAltQScanCode = 16;
+// The two other keys that work while a macro runs: the scrollback and
+// the help screen.
+constexpr int kAltBScanCode = 48;
+constexpr int kF1ScanCode = 59;
 // How long the engine blocks in one idle wait when neither a byte nor a
 // key is there (the wait ends early as soon as either arrives).
 constexpr int kIdleWaitMs = 50;
@@ -28,9 +32,8 @@ constexpr std::string_view kPromptDelimiters = " \t\n\r";
 
 // Waits for the next received line that has words and returns their
 // number (1..20), or 0 as soon as macroRunning is clear. While waiting it
-// does the receiver's duties: capture, ANSI, the screen; typed plain keys
-// are sent to the game, Alt-Q clears macroRunning, every other extended
-// key is dropped; a carrier that goes clears macroRunning as Alt-Q does.
+// does the receiver's duties: capture, ANSI, the screen; typed keys go
+// to HandleMacroKey; a carrier that goes clears macroRunning as Alt-Q does.
 // A line ends at line feed, at any of the terminators (stored first when
 // printable) or at 80 characters; a line of nothing but
 // delimiters is kept and later text is appended to it.
@@ -57,8 +60,11 @@ constexpr std::size_t kScreenLineMax = 1024;
 int WaitForLine(Terminal& t, std::string_view delimiters, std::string& line,
                 std::string terminators, WordList& words, bool& macroRunning, ScreenLine& screen);
 
-// A key typed while a macro runs: a plain key goes to the game unchanged
-// and unseen, Alt-Q clears macroRunning, other extended keys are dropped.
+// A key typed while a macro runs. Nothing typed reaches the game, where
+// it would mix with the macro's answers: Alt-Q and ESC clear
+// macroRunning, Alt-B opens the scrollback (whose keys are its own while
+// it is open, the macro running on beneath), F1 shows the help screen,
+// and every other key is dropped with the bell.
 void HandleMacroKey(Terminal& t, bool& macroRunning);
 
 // Three times over: 440 Hz, 660 Hz, 440 Hz, each 100 ms and followed by

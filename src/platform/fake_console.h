@@ -24,7 +24,7 @@ constexpr int F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65,
               PgDn = 81, AltQ = 16, AltW = 17, AltE = 18, AltI = 23,
               AltS = 31, AltA = 30, AltD = 32, AltF = 33, AltG = 34,
               AltH = 35, AltJ = 36, AltK = 37, AltL = 38, AltZ = 44,
-              AltX = 45, AltC = 46, AltV = 47, AltN = 49, AltM = 50,
+              AltX = 45, AltC = 46, AltV = 47, AltB = 48, AltN = 49, AltM = 50,
               AltR = 19, AltT = 20, Alt5 = 124, Alt6 = 125, Alt7 = 126,
               AltEquals = 131;
 }  // namespace scan

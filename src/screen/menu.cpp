@@ -70,7 +70,7 @@ MenuKeys ReadMenuKeys(Terminal& t) {
   return keys;
 }
 
-void DrawMenu(Screen& s, int x, int y, const MenuList& menu) {
+void DrawMenu(Screen& s, int x, int y, const MenuList& menu, int marked) {
   SetTextColour(s, colour::White);
   SetBackground(s, colour::Blue);
   std::size_t longest = 0;
@@ -92,7 +92,7 @@ void DrawMenu(Screen& s, int x, int y, const MenuList& menu) {
     SetTextColour(s, colour::LightGrey);
     WriteText(s, std::string_view(item).substr(shortcut.size()));
   }
-  GoTo(s, x + 1, y + 1);
+  GoTo(s, x + 1, y + marked);
   WriteChar(s, kPointer);
 }
 
@@ -140,16 +140,20 @@ void ComputeShortcutLengths(MenuList& menu) {
 }
 
 int ChooseFromMenu(Terminal& t, int column, int row, const MenuList& menu) {
+  return ChooseFromMenu(t, column, row, menu, MenuMarking{});
+}
+
+int ChooseFromMenu(Terminal& t, int column, int row, const MenuList& menu, const MenuMarking& marking) {
   Screen& s = t.screen;
   MenuList work = menu;
   work.count = std::clamp(work.count, 0, kMaxMenuItems);
   // A menu without items has nothing to choose; waiting on it would never end.
   if (work.count == 0) return 0;
   ComputeShortcutLengths(work);
-  DrawMenu(s, column, row, work);
-
-  int selection = 1;
-  int answer = 1;
+  int selection = std::clamp(marking.marked, 1, work.count);
+  int answer = selection;
+  DrawMenu(s, column, row, work, selection);
+  if (marking.onMark) marking.onMark(selection);
   for (;;) {
     const MenuKeys keys = ReadMenuKeys(t);
     if (keys.action == MenuAction::Up || keys.action == MenuAction::Down) {
@@ -158,6 +162,7 @@ int ChooseFromMenu(Terminal& t, int column, int row, const MenuList& menu) {
       if (selection > work.count) selection = 1;
       MovePointer(s, column, row, answer, selection);
       answer = selection;
+      if (marking.onMark) marking.onMark(selection);
     } else if (keys.action == MenuAction::EnterAlone) {
       break;
     } else if (keys.action == MenuAction::Escape) {

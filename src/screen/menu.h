@@ -3,6 +3,7 @@
 // item's shortest distinguishing leading characters and Enter.
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "screen/screen.h"
@@ -26,5 +27,13 @@ void AllowMenuEscape(Screen& s);
 void ComputeShortcutLengths(MenuList& menu);
 // 1..count, or 0 after ESC while escape was permitted.
 int ChooseFromMenu(Terminal& t, int column, int row, const MenuList& menu);
+
+// Where the pointer starts (Enter alone chooses that item), and what is
+// told each time it marks an item, the first included.
+struct MenuMarking {
+  int marked = 1;
+  std::function<void(int item)> onMark;
+};
+int ChooseFromMenu(Terminal& t, int column, int row, const MenuList& menu, const MenuMarking& marking);
 
 }  // namespace corvane

@@ -25,6 +25,7 @@ constexpr std::string_view kTitle =
     " -----====== ALT-W Level Diagram Collection; ALT-Q Quits =====----- ";
 constexpr int kCimPauseMs = 1000;
 constexpr int kMessageMs = 2000;
+constexpr int kFilesBoxMs = 4000;
 
 struct Answers {
   int root = 0;
@@ -123,6 +124,8 @@ class LevelRun {
     if (unreachable_ > 0)
       ShowMessageBox(t_, UnreachableText(unreachable_), colour::Yellow, colour::Blue, kMessageBoxRow,
                      BoxLineEnd::None, kMessageMs);
+    ShowLinesBox(t_, LevelFilesSummary(a_.base, a_.kind, results, t_.sectors.ExtremeSectors, failed),
+                 colour::Yellow, colour::Blue, kMessageBoxRow, kFilesBoxMs);
   }
 
  private:

@@ -83,4 +83,34 @@ std::vector<std::string> WriteLevelFiles(const std::string& base, ReportKind kin
   return problems;
 }
 
+std::vector<std::string> LevelFilesSummary(const std::string& base, ReportKind kind, const LevelResults& r,
+                                           const ExtremeSectorList& extremes,
+                                           const std::vector<std::string>& failed) {
+  const int n = r.universeSize;
+  int withWarps = 0;
+  int withDistance = 0;
+  for (int i = 1; i <= n; ++i) {
+    if (!r.table->WarpsOf(i).empty()) ++withWarps;
+    const int level = (*r.levels)[static_cast<std::size_t>(i)];
+    if (level > 0) ++withDistance;  // the root's is its own mark, above 200
+  }
+  auto written = [&failed](const std::string& name) {
+    for (const std::string& f : failed)
+      if (f == name) return false;
+    return true;
+  };
+  std::vector<std::string> lines{"Level diagram files written:"};
+  const std::string report = base + (kind == ReportKind::Sct ? ".SCT" : ".AST");
+  if (written(report))
+    lines.push_back(report + ": " + std::to_string(n) + " sectors, " + std::to_string(withWarps) +
+                    " with their warps");
+  if (written(base + ".DIS"))
+    lines.push_back(base + ".DIS: " + std::to_string(withDistance) + " sectors reached, " +
+                    std::to_string(n - withDistance) + " not");
+  if (written(base + ".EXT"))
+    lines.push_back(base + ".EXT: " + std::to_string(extremes.count) + " extreme sectors");
+  if (lines.size() == 1) lines[0] = "Level diagram: no file could be written";
+  return lines;
+}
+
 }  // namespace corvane

@@ -35,4 +35,10 @@ std::string WarpLine(const WarpTable& table, int sector);
 std::vector<std::string> WriteLevelFiles(const std::string& base, ReportKind kind,
                                          const LevelResults& r, ExtremeSectorList& extremes);
 
+// What the closing box says: one line for each file written (the ones
+// named in `failed` were not) with what it holds.
+std::vector<std::string> LevelFilesSummary(const std::string& base, ReportKind kind, const LevelResults& r,
+                                           const ExtremeSectorList& extremes,
+                                           const std::vector<std::string>& failed);
+
 }  // namespace corvane

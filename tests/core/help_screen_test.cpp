@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/help_screen.h"
+#include "core/key_table.h"
 #include "screen/windows.h"
 #include "support/test_terminal.h"
 
@@ -41,7 +42,7 @@ class HelpScreenTest : public ::testing::Test {
   std::string closingKeys = "x";
 };
 
-TEST_F(HelpScreenTest, ShowsTheKeysInThreeColumns) {
+TEST_F(HelpScreenTest, ListsEveryKeyOfTheKeyTableAltQFirst) {
   const std::string statusLine = tt.Row(1);
   ShowHelpScreen(tt.t);
   ASSERT_TRUE(drawn);
@@ -50,31 +51,31 @@ TEST_F(HelpScreenTest, ShowsTheKeysInThreeColumns) {
   // The heading starts in column 80 of the rule's row.
   EXPECT_EQ(helpRows[3], std::string(79, '\xcd') + " ");
   EXPECT_EQ(helpRows[4].substr(0, 63),
-            "  Function Keys       Alt Keys               Tradewars Commands");
+            "  Game Macros               Function Keys             Alt Keys ");
   EXPECT_EQ(helpRows[5], std::string(79, '\xcd') + " ");
-  EXPECT_EQ(helpRows[6].substr(0, 68),
-            "  F1 -Help            ALT A-Toggle ANSI      ALT 5-5 Pt. Steal Macro");
-  EXPECT_EQ(helpRows[14].substr(0, 63),
-            "                      ALT J-Redial BBS       F5   -CIM Capture ");
-  EXPECT_EQ(helpRows[17].substr(0, 40), "                      ALT X-Exit Program");
-  EXPECT_EQ(helpRows[18], std::string(80, ' '));
-  EXPECT_EQ(helpRows[19], std::string(79, '\xcd') + " ");
-  EXPECT_EQ(HelpAt(46, 5), 'A') << "the third column begins at column 46";
-  EXPECT_EQ(helpRows[15].substr(0, 61), "                      ALT N-Run Extern Prgm  ALT B-Scrollback");
+  EXPECT_EQ(helpRows[6].substr(0, 26), "Alt-Q    Stop the macro   ") << "Alt-Q first";
+  std::string all;
+  for (int r = 6; r <= 25; ++r) all += helpRows[r] + "\n";
+  for (const KeyBinding& b : KeyBindings()) {
+    std::string label(b.name);
+    label.resize(9, ' ');
+    EXPECT_NE(all.find(label + std::string(b.brief)), std::string::npos) << b.name << "\n" << all;
+  }
+  EXPECT_NE(all.find("Alt-B    Scrollback"), std::string::npos);
+  EXPECT_NE(all.find("PgUp     Upload X/Y/ZMODEM"), std::string::npos);
+  EXPECT_NE(all.find("ESC or Alt-Q stops it"), std::string::npos);
 }
 
 TEST_F(HelpScreenTest, DrawsEachPartInItsColour) {
-  std::array<int, 6> attributes{};
+  std::array<int, 4> attributes{};
   tt.console.whenEmpty = [&](FakeConsole& c) {
-    // Label, function-key text, Alt-key text, game-command text, filler,
-    // the scrollback's text (a terminal key among the game commands).
-    attributes = {tt.Attr(3, 6), tt.Attr(7, 6), tt.Attr(29, 6), tt.Attr(52, 6), tt.Attr(1, 14), tt.Attr(52, 15)};
+    // A label, a macro's words, a function key's, an Alt key's.
+    attributes = {tt.Attr(1, 6), tt.Attr(10, 6), tt.Attr(37, 6), tt.Attr(63, 6)};
     c.Type("x");
     tt.console.whenEmpty = nullptr;
   };
   ShowHelpScreen(tt.t);
-  EXPECT_EQ(attributes, (std::array<int, 6>{colour::Yellow, colour::Cyan, colour::Cyan,
-                                             colour::Green, colour::LightRed, colour::Cyan}));
+  EXPECT_EQ(attributes, (std::array<int, 4>{colour::Yellow, colour::Green, colour::Cyan, colour::Cyan}));
 }
 
 TEST_F(HelpScreenTest, AnyKeyPutsTheScreenBackExactly) {

@@ -131,7 +131,13 @@ TEST(KeyTable, BindsExactlyTheFeatureKeys) {
                             35, 23, 36, 38, 49, 31, 20, 47, 17, 45, 44, 124, 125, 126, 131};
   std::set<int> bound;
   KeyAction redialD = nullptr, redialJ = nullptr;
+  // Alt-Q comes first and starts nothing: only a running macro reads it.
+  ASSERT_FALSE(KeyBindings().empty());
+  EXPECT_EQ(KeyBindings().front().scanCode, 16);
+  EXPECT_EQ(KeyBindings().front().action, nullptr);
   for (const KeyBinding& b : KeyBindings()) {
+    if (b.scanCode == 16) continue;
+    EXPECT_NE(b.action, nullptr) << b.name;
     EXPECT_TRUE(bound.insert(b.scanCode).second) << "bound twice: " << b.name;
     if (b.scanCode == 32) redialD = b.action;
     if (b.scanCode == 36) redialJ = b.action;

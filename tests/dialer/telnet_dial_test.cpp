@@ -236,6 +236,36 @@ TEST_F(TelnetDialing, AfterADropTheSameEntryIsConnectedAfreshNotDialledIntoTheDe
   EXPECT_TRUE(CarrierDetected(t.serial));
 }
 
+// After a drop, Alt-D opens on the entry that dropped, Enter alone dials
+// it again, and the bottom row describes whichever entry is marked.
+TEST_F(TelnetDialing, AltDAfterADropOpensOnTheEntryThatDroppedAndEnterRedialsIt) {
+  Redial("2\r");
+  ASSERT_TRUE(tt.telnet.IsOpen());
+  EXPECT_EQ(t.connection.entry, 2);
+  tt.telnet.carrier = false;  // the server hung up
+
+  Strings banners;
+  int step = 0;
+  whileWaiting = [&] {
+    if (step >= 3 || (step == 0 && tt.Row(25).find("Practice") == std::string::npos)) return;
+    banners.push_back(TrimRight(tt.Row(25)));
+    if (step == 0) tt.console.Extended(80);  // Down: entry 3
+    if (step == 1) tt.console.Extended(72);  // Up: entry 2 again
+    if (step == 2) tt.console.Type("\r");
+    ++step;
+  };
+  corvane::Redial(t, kRedialCarrierWait);
+
+  ASSERT_EQ(banners.size(), 3u);
+  EXPECT_NE(banners[0].find("Practice  telnet://127.0.0.1:2002"), std::string::npos) << banners[0];
+  EXPECT_NE(banners[0].find("Last connected; Enter redials"), std::string::npos) << banners[0];
+  EXPECT_NE(banners[1].find("Abcdefghij  555-0003  Dialled on the modem"), std::string::npos) << banners[1];
+  EXPECT_EQ(banners[2], banners[0]);
+  ASSERT_EQ(tt.telnetTargets.size(), 2u);
+  EXPECT_EQ(tt.telnetTargets[1], "127.0.0.1:2002");
+  EXPECT_TRUE(CarrierDetected(t.serial));
+}
+
 TEST_F(TelnetDialing, AModemEntryAfterTelnetDialsOnTheModemsDevice) {
   Redial("2\r");
   ASSERT_EQ(t.serial.line, &tt.telnet);

@@ -120,4 +120,11 @@ start_trade_macro() {
   keys -- -1 Enter
   wait_for "How Many Holds For Equipment:" 5
   keys -- -1 Enter
+  # No run limits: the test stops the macro itself.
+  wait_for "Stop after turns:" 5
+  keys Enter
+  wait_for "Stop at credits:" 5
+  keys Enter
+  wait_for "Stop if a trip earns under:" 5
+  keys Enter
 }

@@ -56,13 +56,19 @@ TEST_F(TradeVisitTest, RecordedSellingVisitAndMoveKeyForKey) {
   EXPECT_NEAR(terms.buyRatio[2], 0.95, 1e-12);
 }
 
-TEST_F(TradeVisitTest, QuantityRefusalStopsWithTheTune) {
+TEST_F(TradeVisitTest, QuantityRefusalTakesWhatThePromptOffers) {
+  // 60 holds asked, "You don't have room for that many.", and the prompt
+  // again offering [40]: the macro takes the 40 and haggles on, until the
+  // port breaks the haggle off as it did when the transcript was recorded.
   Transcript script = LoadTranscript("port-refusals");
   ScriptedGame game(tt.line, script.segments, script.keys);
-  VisitPort(w, "SBX", 1, terms, HoldPlan{0, 60, 60, 0}, 2);
+  TradeRun run;
+  VisitPort(w, "SBX", 1, terms, HoldPlan{0, 60, 60, 0}, 2, &run);
+  EXPECT_EQ(game.sent, game.Keys()) << "60, then the 40 offered, then the offers";
+  EXPECT_EQ(run.quantitiesRetaken, 1);
+  EXPECT_EQ(run.lastRefusal, "You don't have room for that many.");
+  EXPECT_EQ(w.refusal, "We're not interested.") << "only the haggle's refusal stopped it";
   EXPECT_FALSE(w.running);
-  EXPECT_EQ(game.sent, "PT60\r") << "nothing after the refusal";
-  EXPECT_EQ(Tones(), 9);
 }
 
 TEST_F(TradeVisitTest, HaggleRefusalStopsWithTheTune) {
@@ -237,7 +243,8 @@ TEST_F(TradeVisitTest, AForeignLineAfterAnyLineOfTheRecordedVisitsChangesNoKey) 
   };
   const Visit visits[] = {{"port-buy-haggle", "SBX", 6, ""},
                           {"port-sell-haggle", "BSX", 7, ""},
-                          {"port-refusals", "SBX", 3, "PT60\r"}};
+                          // the refused 60, then the 40 the prompt offers
+                          {"port-refusals", "SBX", 3, "PT60\r40\r"}};
   int runs = 0;
   for (const Visit& v : visits) {
     const Transcript script = LoadTranscript(v.transcript);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "capture/capture.h"
+#include "core/scrollback_view.h"
 #include "macros/wait_for_line.h"
 #include "screen/windows.h"
 #include "support/test_terminal.h"
@@ -152,24 +153,69 @@ TEST_F(WaitForLineTest, AltQStopsTheWaitAndKeepsPendingText) {
   }
 }
 
-TEST_F(WaitForLineTest, OtherExtendedKeysAreDroppedAndSendNothing) {
-  tt.console.Extended(scan::F1);
+TEST_F(WaitForLineTest, OtherExtendedKeysAreDroppedWithTheBellAndSendNothing) {
+  tt.console.Extended(scan::F7);
   tt.console.Extended(scan::AltX);
   tt.console.Extended(scan::AltQ);
   EXPECT_EQ(Wait(), 0);
   EXPECT_EQ(tt.line.TakeSent(), "");
   EXPECT_TRUE(tt.console.codes.empty());
+  EXPECT_EQ(tt.console.bells, 2);
 }
 
-TEST_F(WaitForLineTest, PlainKeysAreSentUnchangedAndNotShown) {
+// A key typed while a macro waits would land in the middle of the
+// macro's answer: none reaches the game.
+TEST_F(WaitForLineTest, TypedKeysAreDroppedWithTheBellAndNotShown) {
   tt.t.core.LocalEcho = true;      // no echo while a macro waits
   tt.t.core.InputLineMode = true;  // nor the input line
-  tt.console.Type("7\r");
-  tt.console.Key(27);
+  tt.console.Type("9\r");
   tt.console.Extended(scan::AltQ);
   Wait();
-  EXPECT_EQ(tt.line.TakeSent(), "7\r\x1b");
+  EXPECT_EQ(tt.line.TakeSent(), "");
+  EXPECT_EQ(tt.console.bells, 2);
   EXPECT_EQ(tt.Row(2), std::string(80, ' '));
+}
+
+TEST_F(WaitForLineTest, EscStopsTheMacroAsAltQDoes) {
+  tt.line.Queue("Your off");
+  tt.console.Key(27);
+  EXPECT_EQ(Wait("?"), 0);
+  EXPECT_FALSE(running);
+  EXPECT_EQ(line, "Your off");
+  EXPECT_EQ(tt.line.TakeSent(), "");
+  EXPECT_EQ(tt.console.bells, 0);
+}
+
+TEST_F(WaitForLineTest, TheScrollbackOpensOverTheWaitAndTakesItsOwnKeys) {
+  tt.console.Extended(scan::AltB);
+  tt.console.Key(27);  // leaves the view, not the macro
+  bool viewWasOpen = false;
+  tt.line.beforeRead = [&] {
+    if (ScrollbackViewOpen(tt.t)) viewWasOpen = true;
+    if (!viewWasOpen || ScrollbackViewOpen(tt.t) || !tt.console.codes.empty()) return;
+    tt.line.beforeRead = nullptr;
+    tt.line.Queue("ready\n");
+  };
+  EXPECT_EQ(Wait(), 1);
+  EXPECT_TRUE(viewWasOpen);
+  EXPECT_TRUE(running) << "ESC in the view leaves the view only";
+  EXPECT_EQ(Words(), std::vector<std::string>{"ready"});
+  EXPECT_EQ(tt.line.TakeSent(), "");
+}
+
+TEST_F(WaitForLineTest, TheHelpScreenShowsOverTheWait) {
+  tt.console.Extended(scan::F1);
+  std::string heading;
+  tt.console.whenEmpty = [&](FakeConsole& c) {
+    if (!heading.empty()) return;
+    heading = tt.Row(2);
+    c.Type("x");  // closes the help screen
+    c.Extended(scan::AltQ);
+  };
+  EXPECT_EQ(Wait(), 0);
+  EXPECT_NE(heading.find("Corvane Help Screen"), std::string::npos) << heading;
+  EXPECT_EQ(tt.line.TakeSent(), "");
+  EXPECT_EQ(tt.console.bells, 0);
 }
 
 TEST_F(WaitForLineTest, ReceivedTextComesBeforeWaitingKeys) {

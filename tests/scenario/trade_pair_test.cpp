@@ -13,6 +13,7 @@
 #include "core/main_loop.h"
 #include "macros/port_model.h"
 #include "macros/trade.h"
+#include "serial/serial_port.h"
 #include "practice_game_line.h"
 #include "screen/windows.h"
 #include "sim/game_session.h"
@@ -43,6 +44,14 @@ class TradePairScenario : public ::testing::Test {
     wire->whileWaiting = [this] { LookForBox(); };
     wire->Start();
     lastSector = portA;
+    ShowWhatArrived();
+  }
+
+  // What the game sent so far, shown as the main loop shows it: the macro
+  // starts where the player pressed its key, at the prompt on the screen.
+  void ShowWhatArrived() {
+    std::uint8_t c = 0;
+    while (ReceiveByte(tt.t.serial, c)) HandleReceivedByte(tt.t, c);
   }
 
   twsim::Port& Port(int sector) { return *universe.At(sector).port; }
@@ -59,6 +68,8 @@ class TradePairScenario : public ::testing::Test {
     for (int p = 1; p <= kProductCount; ++p)
       if (a[static_cast<std::size_t>(p - 1)] != 'X' && a[static_cast<std::size_t>(p - 1)] != 'Y')
         answers.push_back(perProduct(p) + "\r");
+    // The run limits: none unless a test sets them.
+    for (const std::string& limit : limits) answers.push_back(limit + "\r");
   }
 
   void NextKeys(FakeConsole& c) {
@@ -80,9 +91,13 @@ class TradePairScenario : public ::testing::Test {
   }
 
   void LookForBox() {
-    std::string row = tt.Row(12);
-    if (row.find(" Exiting TRADE Macro ") != std::string::npos) exitingBox = true;
-    if (row.find(" No products are traded") != std::string::npos) noProductsBox = true;
+    std::string box;
+    for (int row = 11; row <= 18; ++row) box += tt.Row(row) + "\n";
+    if (box.find(" Exiting TRADE Macro") != std::string::npos) {
+      exitingBox = true;
+      summaryBox = box;
+    }
+    if (box.find(" No products are traded") != std::string::npos) noProductsBox = true;
   }
 
   int Tones() const {
@@ -116,6 +131,8 @@ class TradePairScenario : public ::testing::Test {
   bool haggles = false;
   bool exitingBox = false;
   bool noProductsBox = false;
+  std::string summaryBox;  // rows 11 to 18 while the closing box was up
+  std::vector<std::string> limits{"", "", ""};  // turns, credits, round-trip gain
 };
 
 TEST_F(TradePairScenario, SeveralRoundTripsEndWithMoreCredits) {
@@ -196,6 +213,7 @@ TEST_F(TradePairScenario, PortThatRefusesEndsTheMacroWithTheTune) {
 
 TEST_F(TradePairScenario, ZeroHoldsForEveryProductSendsNothing) {
   StartGame({}, 0);
+  limits.clear();  // the dialogue ends before it asks for them
   Answer("60", [](int) { return "0"; });
 
   PairTrade(tt.t);

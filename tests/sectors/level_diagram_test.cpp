@@ -68,6 +68,20 @@ TEST_F(LevelDiagramTest, SkippingTheReportPlotsOutwardThenHomeFromThePendingSect
   EXPECT_EQ(x.entries[2], 8);
 }
 
+TEST_F(LevelDiagramTest, TheEndNamesTheFilesWrittenAndWhatTheyHold) {
+  std::string box;
+  tt.line.beforeRead = [&] {
+    std::string rows;
+    for (int row = 11; row <= 16; ++row) rows += tt.Row(row) + "\n";
+    if (rows.find("Level diagram files written:") != std::string::npos) box = rows;
+  };
+  tt.console.Type("1\r\r\rMAP.TXT\r");
+  LevelDiagram(tt.t);
+  EXPECT_NE(box.find(" MAP.AST: 8 sectors, 8 with their warps "), std::string::npos) << box;
+  EXPECT_NE(box.find(" MAP.DIS: 8 sectors reached, 0 not "), std::string::npos) << box;
+  EXPECT_NE(box.find(" MAP.EXT: 2 extreme sectors "), std::string::npos) << box;
+}
+
 TEST_F(LevelDiagramTest, TheWarpReportReachesSectorsThatAreThenNotPlotted) {
   game.cimSectors = {1, 2, 3};
   tt.console.Type("1\rn\rs\r\r");

@@ -70,6 +70,8 @@ void SetUpTrade(SoakRun& run, twsim::Rng& rng) {
     // Even shares mostly; now and then more holds than the ship has.
     run.answers.push_back(rng.Chance(150) ? std::to_string(ship.holds + 10) + "\r" : "-1\r");
   }
+  // No run limits: the soak stops the macro with Alt-Q.
+  for (int limit = 0; limit < 3; ++limit) run.answers.push_back("\r");
   run.altQAtMs = rng.Between(2, 20) * kMinute;
 }
 
