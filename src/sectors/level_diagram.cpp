@@ -115,16 +115,15 @@ class LevelRun {
     if (w_.running) HomewardPass();
     ComputeLevels(a_.root, n_, table_, levels_);
     const LevelResults results{n_, &table_, &levels_, &pending_};
-    const std::vector<std::string> problems =
-        WriteLevelFiles(a_.base, a_.kind, results, t_.sectors.ExtremeSectors);
+    const LevelFilesOutcome files = WriteLevelFiles(a_.base, a_.kind, results, t_.sectors.ExtremeSectors);
     DrawStatusLine(t_.screen);
-    for (const std::string& problem : problems)
+    for (const std::string& problem : files.problems)
       ShowMessageBox(t_, " " + problem + " ", colour::Yellow, colour::Red, kMessageBoxRow,
                      BoxLineEnd::None, kMessageMs);
     if (unreachable_ > 0)
       ShowMessageBox(t_, UnreachableText(unreachable_), colour::Yellow, colour::Blue, kMessageBoxRow,
                      BoxLineEnd::None, kMessageMs);
-    ShowLinesBox(t_, LevelFilesSummary(a_.base, a_.kind, results, t_.sectors.ExtremeSectors, failed),
+    ShowLinesBox(t_, LevelFilesSummary(a_.base, a_.kind, results, t_.sectors.ExtremeSectors, files.written),
                  colour::Yellow, colour::Blue, kMessageBoxRow, kFilesBoxMs);
   }
 

@@ -21,9 +21,10 @@ std::string WarpLine(const WarpTable& table, int sector) {
   return line;
 }
 
-std::vector<std::string> WriteLevelFiles(const std::string& base, ReportKind kind,
-                                         const LevelResults& r, ExtremeSectorList& extremes) {
-  std::vector<std::string> problems;
+LevelFilesOutcome WriteLevelFiles(const std::string& base, ReportKind kind, const LevelResults& r,
+                                  ExtremeSectorList& extremes) {
+  LevelFilesOutcome outcome;
+  std::vector<std::string>& problems = outcome.problems;
   const int n = r.universeSize;
   // A write that failed (a full disk) stops the files still to come: they
   // would only fail the same way. Opening failures are each reported.
@@ -36,6 +37,8 @@ std::vector<std::string> WriteLevelFiles(const std::string& base, ReportKind kin
     if (std::string why = f.Close(); !why.empty()) {
       problems.push_back(std::move(why));
       writeFailed = true;
+    } else {
+      outcome.written.push_back(name);
     }
   };
   {
@@ -80,12 +83,12 @@ std::vector<std::string> WriteLevelFiles(const std::string& base, ReportKind kin
       if ((*r.plotPending)[static_cast<std::size_t>(i)]) f.Line(RightAligned(i, 4));
     finish(f, name);
   }
-  return problems;
+  return outcome;
 }
 
 std::vector<std::string> LevelFilesSummary(const std::string& base, ReportKind kind, const LevelResults& r,
                                            const ExtremeSectorList& extremes,
-                                           const std::vector<std::string>& failed) {
+                                           const std::vector<std::string>& written) {
   const int n = r.universeSize;
   int withWarps = 0;
   int withDistance = 0;
@@ -94,20 +97,20 @@ std::vector<std::string> LevelFilesSummary(const std::string& base, ReportKind k
     const int level = (*r.levels)[static_cast<std::size_t>(i)];
     if (level > 0) ++withDistance;  // the root's is its own mark, above 200
   }
-  auto written = [&failed](const std::string& name) {
-    for (const std::string& f : failed)
-      if (f == name) return false;
-    return true;
+  auto wasWritten = [&written](const std::string& name) {
+    for (const std::string& w : written)
+      if (w == name) return true;
+    return false;
   };
   std::vector<std::string> lines{"Level diagram files written:"};
   const std::string report = base + (kind == ReportKind::Sct ? ".SCT" : ".AST");
-  if (written(report))
+  if (wasWritten(report))
     lines.push_back(report + ": " + std::to_string(n) + " sectors, " + std::to_string(withWarps) +
                     " with their warps");
-  if (written(base + ".DIS"))
+  if (wasWritten(base + ".DIS"))
     lines.push_back(base + ".DIS: " + std::to_string(withDistance) + " sectors reached, " +
                     std::to_string(n - withDistance) + " not");
-  if (written(base + ".EXT"))
+  if (wasWritten(base + ".EXT"))
     lines.push_back(base + ".EXT: " + std::to_string(extremes.count) + " extreme sectors");
   if (lines.size() == 1) lines[0] = "Level diagram: no file could be written";
   return lines;

@@ -30,15 +30,20 @@ std::string WarpLine(const WarpTable& table, int sector);
 // Writes base.SCT or base.AST, base.DIS and base.EXT, each created anew,
 // and refills the extreme sector list with the sectors still pending
 // (whether or not the .EXT file could be written). Returns what went
-// wrong, a line each ("Cannot create NAME", "Error writing NAME: reason");
-// after a failed write the files still to come are not attempted.
-std::vector<std::string> WriteLevelFiles(const std::string& base, ReportKind kind,
-                                         const LevelResults& r, ExtremeSectorList& extremes);
+// wrong, a line each ("Cannot create NAME", "Error writing NAME: reason"),
+// and the names of the files written whole; after a failed write the
+// files still to come are not attempted.
+struct LevelFilesOutcome {
+  std::vector<std::string> written;
+  std::vector<std::string> problems;
+};
+LevelFilesOutcome WriteLevelFiles(const std::string& base, ReportKind kind, const LevelResults& r,
+                                  ExtremeSectorList& extremes);
 
-// What the closing box says: one line for each file written (the ones
-// named in `failed` were not) with what it holds.
+// What the closing box says: one line for each file written (those named
+// in `written`) with what it holds.
 std::vector<std::string> LevelFilesSummary(const std::string& base, ReportKind kind, const LevelResults& r,
                                            const ExtremeSectorList& extremes,
-                                           const std::vector<std::string>& failed);
+                                           const std::vector<std::string>& written);
 
 }  // namespace corvane

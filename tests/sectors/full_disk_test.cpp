@@ -81,9 +81,10 @@ TEST_P(FullDiskTest, LevelFilesStopAtTheFirstFailedWriteAndTheListIsRefilled) {
   std::vector<bool> pending(kSectors + 1, false);
   pending[kSectors] = true;
   ExtremeSectorList extremes;
-  const std::vector<std::string> problems =
+  const LevelFilesOutcome files =
       WriteLevelFiles(base, ReportKind::Ast, {kSectors, &table, &levels, &pending}, extremes);
-  EXPECT_EQ(problems, (std::vector<std::string>{"Error writing " + path + ": No space left on device"}));
+  EXPECT_TRUE(files.written.empty());
+  EXPECT_EQ(files.problems, (std::vector<std::string>{"Error writing " + path + ": No space left on device"}));
   EXPECT_FALSE(fs::exists(base + ".DIS")) << "the files after a failed write are not attempted";
   EXPECT_FALSE(fs::exists(base + ".EXT"));
   EXPECT_EQ(extremes.count, 1);

@@ -34,7 +34,9 @@ class LevelFilesTest : public ::testing::Test {
 };
 
 TEST_F(LevelFilesTest, AstReportDistancesAndExtremeSectors) {
-  EXPECT_TRUE(WriteLevelFiles("MAP", ReportKind::Ast, Results(), extremes).empty());
+  const LevelFilesOutcome files = WriteLevelFiles("MAP", ReportKind::Ast, Results(), extremes);
+  EXPECT_TRUE(files.problems.empty());
+  EXPECT_EQ(files.written, (std::vector<std::string>{"MAP.AST", "MAP.DIS", "MAP.EXT"}));
   EXPECT_EQ(dir.Read("MAP.AST"),
             ":\r\n"
             "   1    2    3\r\n"
@@ -71,7 +73,7 @@ TEST_F(LevelFilesTest, SctReportHasBlankLinesAroundEverySector) {
 }
 
 TEST_F(LevelFilesTest, AFileThatCannotBeCreatedIsNamedAndTheListStillRefilled) {
-  const auto failed = WriteLevelFiles("no/such/dir/MAP", ReportKind::Ast, Results(), extremes);
+  const auto failed = WriteLevelFiles("no/such/dir/MAP", ReportKind::Ast, Results(), extremes).problems;
   EXPECT_EQ(failed, (std::vector<std::string>{"Cannot create no/such/dir/MAP.AST",
                                               "Cannot create no/such/dir/MAP.DIS",
                                               "Cannot create no/such/dir/MAP.EXT"}));
