@@ -187,8 +187,9 @@ Result RunAcceptFirstPrice(int deals, bool live) {
       }
     }
     here = here == pair.portA ? pair.portB : pair.portA;
-    std::string name = std::to_string(here);
-    game.Feed(name + (NameNeedsEnter(name) ? "\r" : ""));
+    SectorAnalysisState sizes;
+    sizes.UniverseSize = universe.Size();
+    game.Feed(MoveKeys(sizes, std::to_string(here)));
   }
   Result r;
   TallyDeals(game, deals, startCredits, r);

@@ -9,6 +9,7 @@
 #include "screen/line_editor.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
+#include "sectors/sector_entry.h"
 #include "sectors/sector_screen.h"
 
 namespace corvane {
@@ -20,7 +21,7 @@ constexpr std::string_view kTitle =
 constexpr int kFarewellMs = 2000;
 
 struct Order {
-  std::string target;  // as typed, with CR
+  std::string target;  // the keys that type it, Enter included
   long launches = 0;
 };
 
@@ -40,7 +41,7 @@ std::optional<Order> AskOrder(Terminal& t) {
   std::optional<Order> result;
   if (!left && !order.target.empty()) {
     WriteLine(s, "");
-    order.target += '\r';
+    order.target = TypedTargetKeys(t.sectors, order.target);
     // A number that is not one launches nothing: asked again until it is
     // a whole number, or given up with an empty answer.
     for (;;) {

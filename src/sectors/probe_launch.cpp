@@ -11,6 +11,7 @@
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "sectors/probe_reports.h"
+#include "sectors/sector_entry.h"
 #include "sectors/probe_targets.h"
 
 namespace corvane {
@@ -61,7 +62,7 @@ ProbeTargets EnterTargets(Terminal& t) {
     GoTo(s, cursor.column, cursor.row);
     return targets;
   }
-  for (std::string& target : targets.targets) target += '\r';
+  for (std::string& target : targets.targets) target = TypedTargetKeys(t.sectors, target);
   WriteLine(s, "---------------------");
   WriteLine(s, "Final Count = " + std::to_string(targets.targets.size()));
   Pause(t, kFinalCountMs);

@@ -1,5 +1,7 @@
 #include "sectors/sector_entry.h"
 
+#include "core/config.h"
+
 namespace corvane {
 
 int SectorEntrySize(const SectorAnalysisState& s) {
@@ -13,6 +15,12 @@ std::string SectorKeys(SectorAnalysisState& s, int sector, SectorPrompt where) {
   std::string keys = std::to_string(sector);
   if (where == SectorPrompt::Line || SectorNeedsEnter(sector, SectorEntrySize(s))) keys += '\r';
   return keys;
+}
+
+std::string TypedTargetKeys(SectorAnalysisState& s, const std::string& typed) {
+  if (const std::optional<long> sector = ParseInteger(typed, 1, kLargestSectorNumber))
+    return SectorKeys(s, static_cast<int>(*sector), SectorPrompt::Line);
+  return typed + '\r';
 }
 
 }  // namespace corvane

@@ -30,4 +30,8 @@ bool SectorNeedsEnter(long sector, long universeSize);
 // size given is noted as the game's (the user or the game named it).
 std::string SectorKeys(SectorAnalysisState& s, int sector, SectorPrompt where);
 
+// A destination typed by the user for a question that reads a line: a
+// sector number as SectorKeys types it, anything else as typed, with Enter.
+std::string TypedTargetKeys(SectorAnalysisState& s, const std::string& typed);
+
 }  // namespace corvane

@@ -49,10 +49,10 @@ const std::string kCommerce =
 
 // A purchase of 60 holds of Fuel Ore up to the first offer prompt; the
 // price with a colour change inside it.
-std::vector<std::string> BuyingUpToTheOffer() {
+std::vector<std::string> BuyingUpToTheOffer(const std::string& offerPrompt = "Your offer [1,562] ? ") {
   return {"", kPortMenu, kCommerce + "How many holds of Fuel Ore do you want to buy [60]? ",
-          "60\r\n\r\nAgreed, 60 units.\r\n\r\nWe'll sell them for 1,5\x1b[1;36m62\x1b[0m credits.\r\n\r\n"
-          "Your offer [1,562]? "};
+          "60\r\n\r\nAgreed, 60 units.\r\n\r\nWe'll sell them for 1,5\x1b[1;36m62\x1b[0m credits.\r\n\r\n" +
+              offerPrompt};
 }
 
 const std::string kDealTaken =
@@ -94,6 +94,16 @@ class LaterGameTest : public MacroTest {
   std::string box;  // the refusal box's row, once shown
 };
 
+TEST_F(LaterGameTest, AnOfferPromptWithoutTheBlankBeforeItsQuestionMarkIsAnswered) {
+  std::vector<std::string> segments = BuyingUpToTheOffer("Your offer [1,562]? ");
+  segments.push_back("1500" + kDealTaken);
+  ScriptedGame game(tt.line, Later(segments), {"P", "T", "60\r", "1500\r"});
+  AltQAfterMs(120'000);  // ends a macro left waiting
+  VisitPort(w, "SBX", 1, terms, HoldPlan{0, 60, 60, 0}, 2);
+  EXPECT_TRUE(w.running);
+  EXPECT_EQ(game.sent, "PT60\r1500\r");
+}
+
 TEST_F(LaterGameTest, AJokeAtTheOfferGetsANewOfferAtTheSamePrice) {
   // Each joke, in turn, at the first offer of 1500 (0.96 of 1,562): the
   // port asks again at the same price, and the macro offers one more.
@@ -108,7 +118,7 @@ TEST_F(LaterGameTest, AJokeAtTheOfferGetsANewOfferAtTheSamePrice) {
       }
     };
     std::vector<std::string> segments = BuyingUpToTheOffer();
-    segments.push_back("1500\r\n\r\n\x1b[1;31m" + joke + "\x1b[0m\r\n\r\nYour offer [1,562]? ");
+    segments.push_back("1500\r\n\r\n\x1b[1;31m" + joke + "\x1b[0m\r\n\r\nYour offer [1,562] ? ");
     segments.push_back("1501" + kDealTaken);
     ScriptedGame game(local.line, Later(segments), {"P", "T", "60\r", "1500\r", "1501\r"});
     MacroWait lw(local.t);
@@ -126,7 +136,7 @@ TEST_F(LaterGameTest, AFourthJokeStopsTheHaggleWithTheGamesWords) {
   std::vector<std::string> keys = {"P", "T", "60\r"};
   for (int i = 0; i < 4; ++i) {
     keys.push_back(std::to_string(1500 + i) + "\r");
-    segments.push_back(std::to_string(1500 + i) + "\r\n\r\nMy patience grows short with you.\r\n\r\nYour offer [1,562]? ");
+    segments.push_back(std::to_string(1500 + i) + "\r\n\r\nMy patience grows short with you.\r\n\r\nYour offer [1,562] ? ");
   }
   AltQAfterMs(120'000);  // ends a macro that would go on offering
   ScriptedGame game(tt.line, Later(segments), keys);
@@ -144,8 +154,8 @@ TEST_F(LaterGameTest, AJokeWhileSellingLowersTheOfferByOne) {
       tt.line,
       Later(std::vector<std::string>{
           "", kPortMenu, kCommerce + "How many holds of Fuel Ore do you want to sell [60]? ",
-          "60\r\n\r\nAgreed, 60 units.\r\n\r\nWe'll buy them for 1,716 credits.\r\n\r\nYour offer [1,716]? ",
-          "1785\r\n\r\nWHAT?!@!? you must be crazy!\r\n\r\nYour offer [1,716]? ",
+          "60\r\n\r\nAgreed, 60 units.\r\n\r\nWe'll buy them for 1,716 credits.\r\n\r\nYour offer [1,716] ? ",
+          "1785\r\n\r\nWHAT?!@!? you must be crazy!\r\n\r\nYour offer [1,716] ? ",
           "1784\r\n\r\nI hate haggling, they're all yours.\r\n\r\nYou have 376,783 credits and 60 empty cargo "
           "holds.\r\n\r\n" + kCommandPrompt}),
       {"P", "T", "\r", "1785\r", "1784\r"});
@@ -206,7 +216,7 @@ TEST_F(LaterGameTest, PromptsErasedAndDrawnAgainAreAnsweredOnce) {
   // The offer prompt and the command prompt each erased, a message shown
   // and the prompt drawn again, before the macro answers.
   std::vector<std::string> segments = BuyingUpToTheOffer();
-  segments.back() += "\r\x1b[KYou recover 9 of your turns.\r\nYour offer [1,562]? ";
+  segments.back() += "\r\x1b[KYou recover 9 of your turns.\r\nYour offer [1,562] ? ";
   segments.push_back("1500" + kDealTaken + "\r\x1b[K\x1b[1;33mYou recover 2 of your turns.\r\n" + kCommandPrompt);
   segments.push_back("391\r\n\r\nWarping to Sector 391\r\n\r\n" + kCommandPrompt);
   ScriptedGame game(tt.line, Later(segments), {"P", "T", "60\r", "1500\r", "391"});
@@ -241,7 +251,7 @@ TEST_F(LaterGameTest, PrivateAndContinuedTransmissionsArePassedOver) {
       };
       std::vector<std::string> segments = BuyingUpToTheOffer();
       segments.push_back("1500\r\n\r\n" + heading + "\x1b[0;32m" + message + "\r\nFederation comm-link terminated.\r\n" +
-                         "\r\nWe'll sell them for 1,552 credits.\r\n\r\nYour offer [1,552]? ");
+                         "\r\nWe'll sell them for 1,552 credits.\r\n\r\nYour offer [1,552] ? ");
       segments.push_back("1523" + kDealTaken);
       ScriptedGame game(local.line, Later(segments), {"P", "T", "60\r", "1500\r", "1523\r"});
       MacroWait lw(local.t);
@@ -328,8 +338,8 @@ TEST_F(LaterStealTest, TheFivePointSaleAnswersAJokeWithALowerOffer) {
       tt.line,
       Later(std::vector<std::string>{
           "", kPortMenu, "T\r\n\r\nHow many holds of Equipment do you want to sell [20]? ",
-          "20\r\n\r\nAgreed, 20 units.\r\n\r\nWe'll buy them for 820 credits.\r\n\r\nYour offer [820]? ",
-          "900\r\n\r\nQuit playing around, you're wasting my time!\r\n\r\nYour offer [820]? ",
+          "20\r\n\r\nAgreed, 20 units.\r\n\r\nWe'll buy them for 820 credits.\r\n\r\nYour offer [820] ? ",
+          "900\r\n\r\nQuit playing around, you're wasting my time!\r\n\r\nYour offer [820] ? ",
           "895\r\n\r\nYou have 375,894 credits and 60 empty cargo holds.\r\n\r\n" + kCommandPrompt}),
       {"P", "T", "\r", "900\r", "895\r"});
   FivePointMemory memory{900, 820};

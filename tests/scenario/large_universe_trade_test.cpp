@@ -20,15 +20,16 @@ namespace corvane::testing {
 namespace {
 
 // The first neighbouring trade pair of the seed with one port above
-// sector 1,000 and one of three digits whose number could go on.
+// sector 1,000 and one of three digits whose number could go on (and does
+// not begin with 1, as the short names that always took Enter did).
 struct LargeAndShort {
   int large = 0;
   int shortOne = 0;
 };
 LargeAndShort FindPair(const twsim::Universe& u) {
   for (const auto& [a, b] : u.TradePairs()) {
-    if (a >= 100 && a <= 500 && b > 1000) return {b, a};
-    if (b >= 100 && b <= 500 && a > 1000) return {a, b};
+    if (a >= 200 && a <= 500 && b > 1000) return {b, a};
+    if (b >= 200 && b <= 500 && a > 1000) return {a, b};
   }
   return {};
 }
