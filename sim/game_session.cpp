@@ -136,6 +136,7 @@ std::string_view GameSession::PromptKind(Mode mode) {
     case Mode::Command: return "command";
     case Mode::SectorNumber: return "sector number";
     case Mode::QuitConfirm: return "quit";
+    case Mode::MinedAvoid: return "mined sector";
     case Mode::PortMenu: return "port menu";
     case Mode::TradeQuantity: return "quantity";
     case Mode::TradeOffer: return "offer";
@@ -242,6 +243,7 @@ void GameSession::Key(unsigned char c) {
     case Mode::Command: CommandKey(c); break;
     case Mode::SectorNumber: SectorNumberKey(c); break;
     case Mode::QuitConfirm: QuitKey(c); break;
+    case Mode::MinedAvoid: MinedAvoidKey(c); break;
     case Mode::PortMenu: PortMenuKey(c); break;
     case Mode::RobPause: RobPauseKey(c); break;
     case Mode::RobMenu: RobMenuKey(c); break;
@@ -433,7 +435,33 @@ void GameSession::MoveTo(int target) {
   }
   bool arrived = true;
   for (std::size_t i = 1; i < path.size() && arrived; ++i) arrived = Warp(path[i]);
-  if (Later() && arrived && path.size() > 2) out_ += later::Arriving(ship_.sector);
+  autopilotArrival_ = Later() && arrived && path.size() > 2;
+  // The later version asks, on arrival in a mined sector, whether to keep
+  // out of it from now on.
+  if (Later() && arrived && universe_.At(ship_.sector).mines > 0 && !ship_.IsAvoided(ship_.sector)) {
+    out_ += kLightRed;
+    out_ += "Mined Sector";
+    out_ += kMagenta;
+    out_ += ": Do you wish to Avoid this sector in the future? (Y/N) ";
+    Await(Mode::MinedAvoid);
+    return;
+  }
+  ShowArrival();
+}
+
+void GameSession::MinedAvoidKey(unsigned char c) {
+  const char key = static_cast<char>(std::toupper(c));
+  if (key != 'Y' && key != 'N' && c != '\r') return;
+  const bool avoid = key == 'Y';
+  if (avoid) ship_.avoided[static_cast<std::size_t>(ship_.sector)] = true;
+  out_ += avoid ? "Y" : "N";
+  out_ += kEol;
+  ShowArrival();
+}
+
+void GameSession::ShowArrival() {
+  if (autopilotArrival_) out_ += later::Arriving(ship_.sector);
+  autopilotArrival_ = false;
   out_ += kEol;
   out_ += live_.Sprinkle(SectorText(ship_.sector), chance::kReportLine);
   out_ += kEol;

@@ -83,6 +83,7 @@ class GameSession {
     Command,
     SectorNumber,
     QuitConfirm,
+    MinedAvoid,
     PortMenu,
     TradeQuantity,
     TradeOffer,
@@ -160,6 +161,8 @@ class GameSession {
   void CommandKey(unsigned char c);
   void SectorNumberKey(unsigned char c);
   void MoveTo(int target);
+  void MinedAvoidKey(unsigned char c);
+  void ShowArrival();
   bool Warp(int to);
   void ShowInfo();
   void ShowStatus();
@@ -228,6 +231,7 @@ class GameSession {
   std::string out_;
   LineEntry line_;
   int typedSector_ = 0;  // digits typed so far at the command prompt
+  bool autopilotArrival_ = false;
   Trade trade_;
   int stealProduct_ = 2;
   char shopItem_ = 0;

@@ -130,6 +130,18 @@ std::string Warning(std::string_view message) {
   return s;
 }
 
+std::string ExperienceAward(std::string_view lead, int points) {
+  std::string s;
+  s += kGreen;
+  s += lead;
+  s += kYellow;
+  s += std::to_string(points);
+  s += kGreen;
+  s += " experience point(s).";
+  s += kEol;
+  return s;
+}
+
 std::string Choice(std::string_view lead, std::string_view value, std::string_view close) {
   std::string s;
   s += kMagenta;

@@ -46,6 +46,9 @@ std::string ComputerPrompt(int sector);
 std::string Header(std::string_view title);
 // "<T> Trade at this Port" with its line end.
 std::string MenuItem(char key, std::string_view label);
+// "For your good trading you receive 2 experience point(s)." with its
+// line end; `lead` is the text before the number.
+std::string ExperienceAward(std::string_view lead, int points);
 // A one-line message in light red, with its line end.
 std::string Warning(std::string_view message);
 

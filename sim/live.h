@@ -43,6 +43,7 @@ inline constexpr int kBeforeQuantity = 60; // before the question how many holds
 inline constexpr int kDealLine = 60;       // between the lines that close a deal
 inline constexpr int kWarp = 60;           // after a warp, before the new sector
 inline constexpr int kAtPrompt = 20;       // while the game waits at a prompt, before the first key
+inline constexpr int kStockTaken = 25;     // another trader takes stock while the player answers
 }  // namespace chance
 
 class LiveEvents {

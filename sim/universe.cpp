@@ -179,29 +179,34 @@ void Universe::BuildWarps(Rng& rng) {
 
 bool Universe::Reaches(int from, int to) const { return !ShortestPath(from, to).empty(); }
 
-bool Universe::NoneTrapped() const {
-  // Everything a ship can get to from sector 1 must lead back to it.
-  std::vector<std::vector<int>> into(static_cast<std::size_t>(size_) + 1);
+Universe::Lanes Universe::CurrentLanes() const {
+  Lanes lanes;
+  lanes.out.resize(static_cast<std::size_t>(size_) + 1);
+  lanes.in.resize(static_cast<std::size_t>(size_) + 1);
   for (int s = 1; s <= size_; ++s) {
-    for (int w : At(s).warps) into[static_cast<std::size_t>(w)].push_back(s);
+    lanes.out[static_cast<std::size_t>(s)] = At(s).warps;
+    for (int w : At(s).warps) lanes.in[static_cast<std::size_t>(w)].push_back(s);
   }
-  auto reach = [this, &into](bool backwards) {
-    std::vector<bool> seen(static_cast<std::size_t>(size_) + 1, false);
-    std::deque<int> queue{1};
-    seen[1] = true;
-    while (!queue.empty()) {
-      const int s = queue.front();
-      queue.pop_front();
-      for (int w : backwards ? into[static_cast<std::size_t>(s)] : At(s).warps) {
+  return lanes;
+}
+
+bool Universe::NoneTrapped(const Lanes& lanes) const {
+  // Everything a ship can get to from sector 1 must lead back to it.
+  auto reach = [this](const std::vector<std::vector<int>>& next) {
+    std::vector<char> seen(static_cast<std::size_t>(size_) + 1, 0);
+    std::vector<int> queue{1};
+    seen[1] = 1;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+      for (int w : next[static_cast<std::size_t>(queue[head])]) {
         if (seen[static_cast<std::size_t>(w)]) continue;
-        seen[static_cast<std::size_t>(w)] = true;
+        seen[static_cast<std::size_t>(w)] = 1;
         queue.push_back(w);
       }
     }
     return seen;
   };
-  const std::vector<bool> ahead = reach(false);
-  const std::vector<bool> home = reach(true);
+  const std::vector<char> ahead = reach(lanes.out);
+  const std::vector<char> home = reach(lanes.in);
   for (int s = 1; s <= size_; ++s) {
     if (ahead[static_cast<std::size_t>(s)] && !home[static_cast<std::size_t>(s)]) return false;
   }
@@ -231,25 +236,35 @@ void Universe::MakeLive(Rng& rng) {
   // A few sectors without ports are cut off: every warp into them is gone,
   // though their own warps lead out. A sector that would be left with no
   // warp at all keeps its lane, and no cut may leave a ship trapped.
+  // The lanes are kept at hand, both ways, in a compact form: looking them
+  // up afresh for every attempt makes a large universe slow to build.
   const int wanted = std::max(2, size_ / 60);
+  Lanes lanes = CurrentLanes();
+  std::vector<std::vector<int>>& incoming = lanes.in;
+  auto dropLane = [&](int t, int to) {
+    auto& w = lanes.out[static_cast<std::size_t>(t)];
+    w.erase(std::find(w.begin(), w.end(), to));
+  };
   int cut = 0;
   for (int attempt = 0; cut < wanted && attempt < wanted * 20; ++attempt) {
     const int s = rng.Between(kFedSectors + 1, size_);
     if (!ordinary(s) || At(s).port) continue;
-    std::vector<int> into;
+    const std::vector<int> into = incoming[static_cast<std::size_t>(s)];
     bool keeps = true;
-    for (int t = 1; t <= size_; ++t) {
-      if (!Adjacent(t, s)) continue;
-      into.push_back(t);
-      keeps = keeps && At(t).warps.size() >= 2 && ordinary(t);
-    }
+    for (int t : into) keeps = keeps && At(t).warps.size() >= 2 && ordinary(t);
     if (into.empty() || !keeps) continue;
-    for (int t : into) drop(t, s);
-    if (!NoneTrapped()) {
+    for (int t : into) {
+      drop(t, s);
+      dropLane(t, s);
+    }
+    incoming[static_cast<std::size_t>(s)].clear();
+    if (!NoneTrapped(lanes)) {
       for (int t : into) {
         Link(t, s, false);
         std::sort(At(t).warps.begin(), At(t).warps.end());
+        lanes.out[static_cast<std::size_t>(t)] = At(t).warps;
       }
+      incoming[static_cast<std::size_t>(s)] = into;
       continue;
     }
     ++cut;

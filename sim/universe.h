@@ -129,7 +129,14 @@ class Universe {
   void MakeLive(Rng& rng);
   void ScatterDebris();
   bool Reaches(int from, int to) const;
-  bool NoneTrapped() const;
+  // The warps out of each sector and the sectors with a warp into it
+  // (ascending), by sector number.
+  struct Lanes {
+    std::vector<std::vector<int>> out;
+    std::vector<std::vector<int>> in;
+  };
+  Lanes CurrentLanes() const;
+  bool NoneTrapped(const Lanes& lanes) const;
 
   int size_;
   std::uint32_t seed_;

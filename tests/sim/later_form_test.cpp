@@ -429,6 +429,28 @@ TEST(LaterForm, TheInactivityWarningGoesUpALineBlinksAndDrawsThePromptAgain) {
   EXPECT_TRUE(classic.InactivityWarning().empty());
 }
 
+TEST(LaterForm, ArrivingInAMinedSectorAsksWhetherToAvoidIt) {
+  Universe probe({1, 1000});
+  int mined = 0, from = 0;
+  for (int s = 11; s <= probe.Size() && mined == 0; ++s) {
+    if (probe.At(s).mines == 0 || probe.At(s).fighters > 0) continue;
+    for (int w : probe.At(s).warps) {
+      if (probe.Adjacent(w, s) && probe.At(w).mines == 0) from = w, mined = s;
+    }
+  }
+  ASSERT_NE(mined, 0);
+  for (const char* answer : {"Y", "N"}) {
+    LaterGame g(At(from));
+    const std::string keys = std::to_string(mined) + (mined * 10 > 1000 ? "" : "\r");
+    const std::string asked = g.game.Feed(keys);
+    EXPECT_EQ(Lines(asked).back(), "Mined Sector: Do you wish to Avoid this sector in the future? (Y/N) ");
+    const std::string shown = g.game.Feed(answer);
+    EXPECT_TRUE(Contains(StripAnsi(shown), "Sector  : " + std::to_string(mined)));
+    EXPECT_EQ(g.game.ship().IsAvoided(mined), std::string(answer) == "Y");
+    EXPECT_TRUE(g.game.AtCommandPrompt());
+  }
+}
+
 // ---------------------------------------------------------------- a live later game
 
 TEST(LaterForm, LiveTransmissionsAndRedrawnPrompts) {

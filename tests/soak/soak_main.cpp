@@ -1,13 +1,14 @@
 // corvane_soak: every macro against the live practice game, for many
 // seeds, judged against the game's own record.
 //
-//   corvane_soak [--seeds N] [--first S] [--form classic|later|both] [--only ID,...]
+//   corvane_soak [--seeds N] [--first S] [--form classic|later|both] [--sectors N] [--only ID,...]
 //                [--enforce CHECK,...] [--except [FORM/]ID:CHECK,...] [--details N] [--verbose]
 //                [--dump] [--transcripts DIR]
 //
 // Every macro runs against both forms of the game (the classic words and
 // the later version's, as today's servers speak) unless --form names one;
-// a table per form.
+// a table per form. --sectors gives every run a universe of that size
+// (100 to 20,000) instead of the scenario's own.
 //
 // Prints a table: per macro the runs, how many ended cleanly (by
 // themselves, or within a second of the harness's Alt-Q), the breaches of
@@ -42,6 +43,7 @@ struct Options {
   std::set<std::string> except;   // id:check, or form/id:check
   std::vector<twsim::GameForm> forms{twsim::GameForm::Classic, twsim::GameForm::Later};
   int details = 3;
+  int sectors = 0;  // 0: each scenario's own size
   bool verbose = false;
   bool dump = false;  // the game's record of every run with a breach
   std::string transcripts;  // a folder for the transcripts of runs with a breach
@@ -59,7 +61,7 @@ std::vector<std::string> Split(const std::string& text) {
 int Usage(const char* message) {
   std::fprintf(stderr, "corvane_soak: %s\n", message);
   std::fprintf(stderr,
-               "usage: corvane_soak [--seeds N] [--first S] [--form classic|later|both] [--only ID,...]\n"
+               "usage: corvane_soak [--seeds N] [--first S] [--form classic|later|both] [--sectors N] [--only ID,...]\n"
                "                    [--enforce CHECK,...] [--except [FORM/]ID:CHECK,...] [--details N] [--verbose]\n"
                "                    [--dump] [--transcripts DIR]\n"
                "  checks: prices, warps, keys, ending, waits\n  macros:");
@@ -104,6 +106,8 @@ int main(int argc, char** argv) {
       o.seeds = static_cast<int>(n);
     } else if (arg == "--first" && Number(value, 0, 4'000'000'000L, n)) {
       o.first = static_cast<std::uint32_t>(n);
+    } else if (arg == "--sectors" && Number(value, twsim::kMinSectors, twsim::kMaxSectors, n)) {
+      o.sectors = static_cast<int>(n);
     } else if (arg == "--details" && Number(value, 0, 1'000'000, n)) {
       o.details = static_cast<int>(n);
     } else if (arg == "--form") {
@@ -145,7 +149,8 @@ int main(int argc, char** argv) {
       const std::uint32_t seed = o.first + static_cast<std::uint32_t>(k);
       twsim::Rng rng(0x50A4'0000'0000'0000ull ^ (static_cast<std::uint64_t>(seed) << 8) ^
                      static_cast<std::uint64_t>(&s - Scenarios().data()));
-      const int sectors = s.sectors > 0 ? s.sectors : rng.Between(100, 300);
+      int sectors = s.sectors > 0 ? s.sectors : rng.Between(100, 300);
+      if (o.sectors > 0) sectors = o.sectors;
       SoakRun run(seed, sectors, form);
       s.setUp(run, rng);
       const RunResult r = run.Run(s.name, s.scanCode);
