@@ -1,10 +1,8 @@
 #include "core/usage.h"
 
-#include <array>
 #include <cstdio>
 
 #include "core/key_table.h"
-
 
 namespace corvane {
 namespace {

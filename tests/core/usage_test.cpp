@@ -27,6 +27,16 @@ TEST(Usage, NamesTheWordsTheFilesAndEveryKeyOfTheTable) {
   }
 }
 
+TEST(Usage, AltQComesFirstAndTheTransfersNameZmodem) {
+  const std::string text = UsageText();
+  const std::size_t keys = text.find("Keys (F1 shows them too):\n");
+  ASSERT_NE(keys, std::string::npos);
+  EXPECT_EQ(text.substr(keys + 26, 8), "  Alt-Q ") << "the key that stops every macro first";
+  EXPECT_NE(text.find("PgUp      upload (XMODEM, YMODEM, ZMODEM)"), std::string::npos);
+  EXPECT_NE(text.find("PgDn      download (XMODEM, YMODEM, ZMODEM)"), std::string::npos);
+  EXPECT_NE(text.find("ESC and\nAlt-Q stop it"), std::string::npos);
+}
+
 TEST(Usage, TheWordsThatAskForTheTexts) {
   using Words = std::vector<std::string>;
   EXPECT_EQ(FindInfoRequest(Words{"--help"}), InfoRequest::Help);

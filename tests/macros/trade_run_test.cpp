@@ -26,7 +26,7 @@ TEST(TradeRun, TheGamesLinesGiveTurnsCreditsAndShares) {
   WatchTradeLine(run, Line("<P-Probe estimates your offer was 98.50% of best price>"));
   WatchTradeLine(run, Line("You have 5,400 credits and 0 empty cargo holds."));
   WatchTradeLine(run, Line("One turn deducted, 4990 turns left."));
-  EXPECT_EQ(TurnsUsed(run), 11) << "the first docking's turn counts";
+  EXPECT_EQ(TurnsUsed(run), 10) << "4,999 left after the first docking: 5,000 before it";
   EXPECT_EQ(CreditsGained(run), 400);
   ASSERT_EQ(run.probeShares.size(), 1u);
   EXPECT_NEAR(run.probeShares[0], 0.985, 1e-9);
