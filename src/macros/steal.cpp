@@ -42,8 +42,12 @@ struct DelimitersFor {
 };
 
 // Every key of the theft has gone to the line before its outcome is read.
-void DrainSendRing(Terminal& t) {
-  while (t.serial.open && !SendRingEmpty(t.serial)) Pause(t, kDrainStepMs);
+// The keyboard is read meanwhile: Alt-Q stops a macro whose far end takes
+// nothing. False when the macro stopped.
+bool DrainSendRing(MacroWait& w) {
+  while (w.t.serial.open && !SendRingEmpty(w.t.serial))
+    if (!w.Pause(kDrainStepMs)) return false;
+  return true;
 }
 
 // The 5 point haggle over the Equipment the port asks to buy.
@@ -96,7 +100,7 @@ void StealEquipment(MacroWait& w, bool& afterVisit, std::int32_t holds, StealMod
   if (!SendAfterPause(w, "S") || !WaitForPrompt(w, K::StealProductPrompt, kQuestion)) return;
   if (!SendAfterPause(w, "3") || !WaitForPrompt(w, K::SwipePrompt, kQuestion)) return;
   if (!SendAfterPause(w, std::to_string(holds) + "\r")) return;
-  DrainSendRing(w.t);
+  if (!DrainSendRing(w)) return;
 
   while (w.Next("!.")) {
     ShowStealProgress(w.t, " Steal Successful? ");

@@ -7,6 +7,7 @@
 #include "capture/capture.h"
 #include "core/events.h"
 #include "core/line_watch.h"
+#include "core/typed_keys.h"
 #include "core/terminal.h"
 #include "platform/speaker.h"
 #include "screen/screen.h"
@@ -35,13 +36,15 @@ void Store(std::string& line, std::size_t& position, char c) {
   ++position;
 }
 
-// The receiver's duties for one byte: capture, ANSI or the screen.
-void ShowReceived(Terminal& t, std::uint8_t c) {
+// The receiver's duties for one byte: capture, ANSI or the screen. False
+// for a byte of an escape sequence, which is the interpreter's alone.
+bool ShowReceived(Terminal& t, std::uint8_t c) {
+  if (EscapePending(t) && TakeEscapeByte(t, c)) return false;
   // Capture file 1 sees every byte, the ESC of a sequence included; the
   // capture files watch the line through the receive hooks.
   for (const auto& hook : t.core.receiveHooks) hook(t, c);
   if (c == kEsc && t.ansi.AnsiEnabled) {
-    InterpretEscape(t);
+    BeginEscape(t);
   } else {
     // Capture file 2 (the CIM capture) takes exactly what is shown: no
     // escape sequence while ANSI is on.
@@ -49,6 +52,7 @@ void ShowReceived(Terminal& t, std::uint8_t c) {
     WriteChar(t.screen, c);
   }
   if (c == kFormFeed) ClearWindow(t.screen);
+  return true;
 }
 
 // The screen line as the character leaves it.
@@ -75,7 +79,8 @@ void FollowScreen(ScreenLine& screen, std::uint8_t c) {
 void HandleMacroKey(Terminal& t, bool& macroRunning) {
   int code = ReadKey(t);
   if (code != 0) {
-    SendByte(t.serial, static_cast<std::uint8_t>(code));
+    const char typed = static_cast<char>(code);
+    SendTypedKeys(t, std::string_view(&typed, 1));
     return;
   }
   if (ReadKey(t) == kAltQScanCode) macroRunning = false;
@@ -94,7 +99,7 @@ int WaitForLine(Terminal& t, std::string_view delimiters, std::string& line,
   while (macroRunning && count <= 0) {
     std::uint8_t c;
     if (ReceiveByte(t.serial, c)) {
-      ShowReceived(t, c);
+      if (!ShowReceived(t, c)) continue;
       FollowScreen(screen, c);
       if (c >= kFirstPrintable) Store(line, position, static_cast<char>(c));
       const bool terminator = terminators.find(static_cast<char>(c)) != std::string::npos;
@@ -108,7 +113,10 @@ int WaitForLine(Terminal& t, std::string_view delimiters, std::string& line,
         }
       }
       ShowScreen(t);  // throttled while text streams in
-    } else if (KeyWaiting(t)) {
+      continue;
+    }
+    EscapeQuiet(t);
+    if (KeyWaiting(t)) {
       HandleMacroKey(t, macroRunning);
     } else if (CarrierLost(t)) {
       // The call dropped: nothing the macro waits for will come. It stops
