@@ -48,10 +48,9 @@ struct FarEnd : ::testing::Test {
     ClearWindow(t.screen);
   }
 
-  // Lets the loop take what came, then types Alt-X and runs the loop
-  // until it ends; the virtual time it took.
+  // Types Alt-X as the far end's bytes arrive and runs the loop until it
+  // ends; the virtual time it took.
   std::int64_t AltXTakes() {
-    for (int i = 0; i < 100 && MainLoopPass(t);) ++i;
     tt.console.Extended(scan::AltX);
     const std::int64_t typedAt = tt.clock.nowMs;
     tt.clock.limitMs = typedAt + kHopelessMs;
@@ -142,7 +141,12 @@ TEST_F(FarEnd, AltQStopsAMacroWhoseAnswerWaitsOnAFullQueue) {
   FillSendQueue();
   tt.clock.limitMs = tt.clock.nowMs + kHopelessMs;
   MacroWait w(t);
-  tt.console.Extended(scan::AltQ);
+  // Alt-Q comes once the answer is waiting (the first look for keys is
+  // the one before it is sent).
+  int looks = 0;
+  tt.console.whenEmpty = [&](FakeConsole& c) {
+    if (++looks == 2) c.Extended(scan::AltQ);
+  };
   const std::int64_t typedAt = tt.clock.nowMs;
   bool sent = true;
   EXPECT_NO_THROW(sent = w.Send("123\r"));
@@ -244,10 +248,17 @@ TEST(FarEndOverTelnet, RequestsAndALoneEscHoldNoKey) {
   AttachLine(t.serial, line);
   SelectWindow(t.screen, TerminalWindow);
   SetNormalColours(t.screen);
-  tt.console.Extended(scan::AltX);
+  // Alt-X comes once the answers fill everything up to the send ring.
+  std::int64_t typedAt = -1;
+  tt.console.whenEmpty = [&](FakeConsole& c) {
+    if (typedAt >= 0 || t.serial.send.Empty()) return;
+    typedAt = tt.clock.nowMs;
+    c.Extended(scan::AltX);
+  };
   tt.clock.limitMs = kHopelessMs;
   EXPECT_NO_THROW(MainLoop(t)) << "the far end held Alt-X for good";
-  EXPECT_LT(tt.clock.nowMs, kKeyDeadlineMs);
+  ASSERT_GE(typedAt, 0) << "the answers never filled the queue";
+  EXPECT_LT(tt.clock.nowMs - typedAt, kKeyDeadlineMs);
   EXPECT_LE(line.QueuedForSend(), kOutgoingLimit);
   EXPECT_TRUE(line.Carrier()) << "a far end that reads slowly is no reason to hang up";
   ::close(server);
