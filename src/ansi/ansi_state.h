@@ -3,7 +3,19 @@
 
 #include <cstdint>
 
+#include "ansi/escape_reader.h"
+#include "serial/serial_port.h"
+
 namespace corvane {
+
+// A sequence received in part, and the quiet on the line since its last
+// byte. Receivers go on (and read keys) while it waits for more.
+struct PendingEscape {
+  EscapeReader reader;
+  bool timing = false;            // the line went quiet inside the sequence
+  Deadline firstByteBy;           // after ESC alone: whole seconds of the day
+  std::int64_t quietSinceMs = 0;  // inside "ESC ["
+};
 
 struct AnsiState {
   bool AnsiEnabled = true;
@@ -17,6 +29,7 @@ struct AnsiState {
   int minRow = 1;
   int maxColumn = 80;
   int maxRow = 24;
+  PendingEscape escape;  // the line's, never the replay's
 };
 
 }  // namespace corvane

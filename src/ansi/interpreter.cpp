@@ -1,5 +1,5 @@
-// The ANSI interpreter: reads an escape sequence off the line and turns it
-// into cursor moves, erasing, line insertion and deletion, colour changes,
+// The ANSI interpreter: reads escape sequences off the line as their bytes
+// come and turns them into cursor moves, erasing, line insertion and deletion, colour changes,
 // cursor save and restore, and the two replies to the remote system.
 //
 // This is the first code that hostile or broken remote text reaches, so
@@ -23,13 +23,12 @@ namespace {
 
 constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kSevenBits = 0x7F;
-// How long one wait for more bytes lasts at most; the line wakes it early.
+// How long one wait for a late byte lasts at most; the line wakes it early.
 constexpr int kPollMs = 100;
 // With a key waiting the idle wait would return at once; wait on the line
 // alone in short slices instead.
 constexpr int kKeyPendingPollMs = 20;
 
-constexpr std::string_view kFinalCharacters = "hlmKJsunABCDLMHf";
 // Where the words of a cursor-position or colour sequence are split.
 constexpr std::string_view kWordDelimiters = "\x1b [;fmH";
 // The colour parameters 30..37 and 40..47 in PC colour numbers.
@@ -44,7 +43,6 @@ constexpr CharacterSet SetOf(std::string_view characters) {
   for (char c : characters) set[static_cast<std::uint8_t>(c)] = true;
   return set;
 }
-constexpr CharacterSet kFinalSet = SetOf(kFinalCharacters);
 constexpr CharacterSet kDelimiterSet = SetOf(kWordDelimiters);
 
 constexpr std::string_view kLineIdentity = "\x1b[\"Corvane\"R";
@@ -185,9 +183,14 @@ void ColourSequence(Terminal& t, std::string_view collected, EscapeSource source
   }
 }
 
+// An answer goes only if it can go at once: a far end that asks and asks
+// but reads nothing must not fill the send queue, nor make the receiver
+// wait on it. Unread answers are worth nothing to it anyway.
+void Reply(Terminal& t, std::string_view answer) { SendIfRoom(t.serial, answer); }
+
 void IdentityReply(Terminal& t, EscapeSource source) {
   if (source == EscapeSource::Line) {
-    SendString(t.serial, kLineIdentity);
+    Reply(t, kLineIdentity);
   } else {
     WriteText(t.screen, kReplayIdentity);
     WriteChar(t.screen, 13);
@@ -199,7 +202,7 @@ void PositionReport(Terminal& t, EscapeSource source) {
   std::string position = std::to_string(CursorRow(t.screen)) + ";" +
                          std::to_string(CursorColumn(t.screen)) + "R";
   if (source == EscapeSource::Line) {
-    SendString(t.serial, "\x1b[" + position);
+    Reply(t, "\x1b[" + position);
   } else {
     WriteChar(t.screen, kEsc);
     WriteText(t.screen, position);
@@ -213,10 +216,6 @@ int LineCount(const Terminal& t, std::optional<int> n) {
 }
 
 }  // namespace
-
-bool IsFinalCharacter(std::uint8_t c) {
-  return kFinalSet[c];
-}
 
 void PerformControlSequence(Terminal& t, std::string_view collected, EscapeSource source) {
   if (collected.empty()) return;
@@ -289,52 +288,86 @@ void PerformControlSequence(Terminal& t, std::string_view collected, EscapeSourc
   }
 }
 
-void InterpretEscape(Terminal& t) {
-  std::uint8_t ch = 0;
-  if (!TimedReceive(t, kEscapeWaitSeconds, ch)) {
-    WriteChar(t.screen, kEsc);
-    return;
+void ActOnEscapeStep(Terminal& t, const EscapeReader& reader, EscapeStep step,
+                     EscapeSource source) {
+  switch (step) {
+    case EscapeStep::LoneEscape:
+      WriteChar(t.screen, kEsc);
+      return;
+    case EscapeStep::EscapeAndByte:
+      WriteChar(t.screen, kEsc);
+      WriteChar(t.screen, reader.Byte());
+      return;
+    case EscapeStep::PlainColours:
+      // ESC m: plain white on black; bold and blink are remembered.
+      SetTextColour(t.screen, colour::White);
+      SetBackground(t.screen, colour::Black);
+      return;
+    case EscapeStep::Perform:
+      PerformControlSequence(t, reader.Collected(), source);
+      return;
+    case EscapeStep::More:
+    case EscapeStep::Abandoned:
+      return;
   }
-  ch &= kSevenBits;
-  Capture(t, ch);
-  if (ch == 'm') {
-    // ESC m: plain white on black; bold and blink are remembered.
-    SetTextColour(t.screen, colour::White);
-    SetBackground(t.screen, colour::Black);
-    return;
-  }
-  if (ch != '[') {
-    WriteChar(t.screen, kEsc);
-    WriteChar(t.screen, ch);
-    return;
-  }
+}
 
-  std::array<char, kMaxSequenceLength> text{};
-  std::size_t count = 0;
+bool EscapePending(const Terminal& t) { return t.ansi.escape.reader.Pending(); }
+
+void BeginEscape(Terminal& t) {
+  PendingEscape& e = t.ansi.escape;
+  e.reader.Begin();
+  e.timing = false;
+}
+
+namespace {
+
+// The quiet has lasted longer than the sequence may wait: after ESC alone
+// until its whole-second deadline, inside a sequence a second.
+bool QuietTooLong(Terminal& t) {
+  const PendingEscape& e = t.ansi.escape;
   Clock& clock = *t.host.clock;
-  std::int64_t silentSince = -1;
-  while (count < kMaxSequenceLength) {
-    std::uint8_t b = 0;
-    if (ReceiveByte(t.serial, b)) {
-      b &= kSevenBits;
-      Capture(t, b);
-      text[count++] = static_cast<char>(b);
-      silentSince = -1;
-      if (IsFinalCharacter(b)) {
-        PerformControlSequence(t, std::string_view(text.data(), count));
-        return;
-      }
-      continue;
-    }
-    // An unfinished sequence is given up after about a second of silence;
-    // what comes later is ordinary text.
-    std::int64_t now = clock.NowMs();
-    if (silentSince < 0) silentSince = now;
-    std::int64_t left = kSequenceSilenceMs - (now - silentSince);
-    if (left <= 0) return;
-    WaitForMoreInput(t, static_cast<int>(std::min<std::int64_t>(left, kPollMs)));
+  if (!e.reader.Collecting()) return DeadlinePassed(clock, e.firstByteBy);
+  return clock.NowMs() - e.quietSinceMs >= kSequenceSilenceMs;
+}
+
+void GiveUpEscape(Terminal& t) {
+  PendingEscape& e = t.ansi.escape;
+  e.timing = false;
+  ActOnEscapeStep(t, e.reader, e.reader.GiveUp());
+}
+
+}  // namespace
+
+bool TakeEscapeByte(Terminal& t, std::uint8_t b) {
+  PendingEscape& e = t.ansi.escape;
+  // A byte after the time ran out (the receiver was busy elsewhere) is
+  // ordinary text, as it would have been had the receiver looked sooner.
+  if (e.timing && QuietTooLong(t)) {
+    GiveUpEscape(t);
+    return false;
   }
-  // Thirteen characters without a final one: abandoned.
+  e.timing = false;
+  b &= kSevenBits;
+  Capture(t, b);
+  ActOnEscapeStep(t, e.reader, e.reader.Take(b));
+  return true;
+}
+
+void EscapeQuiet(Terminal& t) {
+  PendingEscape& e = t.ansi.escape;
+  if (!e.reader.Pending()) return;
+  if (e.timing) {
+    if (QuietTooLong(t)) GiveUpEscape(t);
+    return;
+  }
+  // Timed from the first look that found nothing: no clock is read for
+  // the bytes of a sequence that arrive together, as most do.
+  e.timing = true;
+  if (e.reader.Collecting())
+    e.quietSinceMs = t.host.clock->NowMs();
+  else
+    e.firstByteBy = StartDeadline(*t.host.clock, kEscapeWaitSeconds);
 }
 
 bool TimedReceive(Terminal& t, unsigned seconds, std::uint8_t& ch) {

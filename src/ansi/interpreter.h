@@ -1,17 +1,35 @@
 #pragma once
-// The ANSI interpreter of received text. A receiver that takes an ESC while
-// ANSI is on calls InterpretEscape, which reads the rest of the sequence
-// from the line itself.
+// The ANSI interpreter of received text. A receiver that takes an ESC
+// while ANSI is on calls BeginEscape and hands it the following bytes
+// while EscapePending; the sequence is read a byte at a time, so the
+// receiver reads keys between bytes. A receiver that finds the line quiet
+// calls EscapeQuiet, which keeps the time limits: ESC alone is shown as a
+// character when nothing follows it for 10 seconds (whole seconds of the
+// day: 11 to 12 seconds), an unfinished sequence is dropped after a
+// second of quiet.
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "ansi/escape_reader.h"
+
 namespace corvane {
 
 struct Terminal;
 
-void InterpretEscape(Terminal& t);
+bool EscapePending(const Terminal& t);
+void BeginEscape(Terminal& t);
+// Takes a received byte into the pending sequence (bit 7 cleared, handed
+// to the receive hooks, the sequence acted on once complete). False when
+// the sequence's time had run out before the byte came: the sequence is
+// given up, and the byte is the receiver's as any other.
+bool TakeEscapeByte(Terminal& t, std::uint8_t b);
+// The line is quiet, or the receiver turns to something else (a key):
+// starts timing the quiet, and gives the sequence up once its time has
+// run out.
+void EscapeQuiet(Terminal& t);
+
 // Waits up to `seconds` whole seconds of the time of day for one byte.
 // The wait ends between seconds + 1 and seconds + 2 seconds after the call.
 bool TimedReceive(Terminal& t, unsigned seconds, std::uint8_t& ch);
@@ -19,8 +37,6 @@ void SetCursorLimits(Terminal& t, int minColumn, int minRow, int maxColumn, int 
 int ClampRow(const Terminal& t, int row);
 int ClampColumn(const Terminal& t, int column);
 
-// At most this many characters follow "[", the final character included.
-constexpr std::size_t kMaxSequenceLength = 13;
 // Silence inside an unfinished sequence after which it is given up.
 constexpr int kSequenceSilenceMs = 1000;
 // How long the character after ESC is waited for.
@@ -31,8 +47,10 @@ constexpr unsigned kEscapeWaitSeconds = 10;
 // blink, and the two replies are written to the window instead of sent.
 enum class EscapeSource { Line, Replay };
 
-// True for the characters that end a control sequence and are acted on.
-bool IsFinalCharacter(std::uint8_t c);
+// Does what a step of the reader asks: shows ESC and the byte, resets
+// the colours, performs the collected sequence.
+void ActOnEscapeStep(Terminal& t, const EscapeReader& reader, EscapeStep step,
+                     EscapeSource source = EscapeSource::Line);
 // Acts on one collected control sequence: the characters after "[", the
 // final character last.
 void PerformControlSequence(Terminal& t, std::string_view collected,

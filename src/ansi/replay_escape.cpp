@@ -1,9 +1,7 @@
-// The replay's own reading of escape sequences. What is done with a
-// collected sequence is the live interpreter's, told that the sequence
-// comes from a script.
-#include <array>
-#include <string_view>
-
+// The replay's reading of escape sequences: the live interpreter's reader
+// fed from the file, and what is done with a collected sequence the live
+// interpreter's, told that the sequence comes from a script.
+#include "ansi/escape_reader.h"
 #include "ansi/interpreter.h"
 #include "ansi/replay.h"
 #include "ansi/replay_file.h"
@@ -23,37 +21,16 @@ void ReplayCharacter(Terminal& t, ViewerFile& file, std::uint8_t c) {
 }
 
 void InterpretReplayEscape(Terminal& t, ViewerFile& file) {
-  Screen& s = t.screen;
-  std::uint8_t ch = 0;
-  if (!file.ReadByte(ch)) {
-    WriteChar(s, kEsc);  // the script ends with the ESC: its glyph
-    return;
-  }
-  if (ch == 'm') {
-    SetTextColour(s, colour::White);
-    SetBackground(s, colour::Black);
-    return;
-  }
-  if (ch != '[') {
-    WriteChar(s, kEsc);
-    WriteChar(s, ch);
-    return;
-  }
-
-  // A file does not grow while it is replayed, so a sequence that meets
-  // the end of the script is dropped at once.
-  std::array<char, kMaxSequenceLength> text{};
-  std::size_t count = 0;
-  while (count < kMaxSequenceLength) {
+  // A file does not grow while it is replayed: a sequence that meets the
+  // end of the script is given up at once (an ESC at the very end shows
+  // its glyph). The bytes keep bit 7.
+  EscapeReader reader;
+  reader.Begin();
+  while (reader.Pending()) {
     std::uint8_t b = 0;
-    if (!file.ReadByte(b)) return;
-    text[count++] = static_cast<char>(b);
-    if (IsFinalCharacter(b)) {
-      PerformControlSequence(t, std::string_view(text.data(), count), EscapeSource::Replay);
-      return;
-    }
+    const EscapeStep step = file.ReadByte(b) ? reader.Take(b) : reader.GiveUp();
+    ActOnEscapeStep(t, reader, step, EscapeSource::Replay);
   }
-  // Thirteen characters without a final one: abandoned.
 }
 
 }  // namespace corvane

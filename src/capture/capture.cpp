@@ -17,8 +17,8 @@
 namespace corvane {
 namespace {
 
-constexpr std::uint8_t kXon = 17;
-constexpr std::uint8_t kXoff = 19;
+constexpr char kXonChar = 17;
+constexpr char kXoffChar = 19;
 constexpr int kMessageMs = 2000;
 constexpr int kMessageColumn = 10;
 constexpr int kMessageRow = 9;
@@ -214,10 +214,12 @@ void SaveCapture(Terminal& t, int fileNumber) {
   if (b.attached) {
     bool written = true;
     if (b.count > 0) {
-      // The remote system is asked to hold on while the disk is written.
-      SendByte(t.serial, kXoff);
+      // The remote system is asked to hold on while the disk is written
+      // (asked only if the line takes it at once: a far end that reads
+      // nothing hears nothing anyway, and the save does not wait on it).
+      SendIfRoom(t.serial, std::string_view(&kXoffChar, 1));
       written = WriteOut(t, b);
-      SendByte(t.serial, kXon);
+      SendIfRoom(t.serial, std::string_view(&kXonChar, 1));
     }
     if (written) {
       std::optional<std::string> error = b.file.Close();

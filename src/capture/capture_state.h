@@ -34,6 +34,10 @@ struct UploadState {
   bool active = false;
   std::unique_ptr<std::FILE, Closer> file;
   std::string name;
+  // The far end sent XOFF: nothing is sent until its XON, or until
+  // heldUntilMs at the latest.
+  bool held = false;
+  std::int64_t heldUntilMs = 0;
 };
 
 struct CaptureState {

@@ -17,8 +17,8 @@ namespace corvane {
 namespace {
 
 constexpr int kCtrlZ = 26;
+constexpr std::uint8_t kXon = 17;
 constexpr std::uint8_t kXoff = 19;
-constexpr int kXoffPauseMs = 5000;
 
 constexpr std::string_view kUploadName = " Name of Text Upload File?";
 constexpr std::string_view kInvalidUploadName = " Invalid Filename.  New Name for Upload File?";
@@ -42,6 +42,7 @@ bool UploadActive(const Terminal& t) { return t.capture.upload.active; }
 
 void EndTextUpload(Terminal& t) {
   t.capture.upload.active = false;
+  t.capture.upload.held = false;
   t.capture.upload.file.reset();
 }
 
@@ -64,6 +65,7 @@ void StartTextUpload(Terminal& t) {
     u.file.reset(opened);
     u.name = openedName;
     u.active = true;
+    u.held = false;
   }
   SetNormalColours(s);
   RestoreScreen(s);
@@ -91,12 +93,28 @@ void SendUploadCharacter(Terminal& t) {
   FlushModemStream(t.serial);
 }
 
-void UploadIdlePass(Terminal& t) {
-  if (t.capture.upload.active) SendUploadCharacter(t);
+bool UploadReady(Terminal& t) {
+  UploadState& u = t.capture.upload;
+  if (!u.active) return false;
+  if (u.held && t.host.clock->NowMs() >= u.heldUntilMs) u.held = false;
+  // One character at a time, and only when it goes at once: a far end
+  // that reads nothing fills no queue with the file.
+  return !u.held && SendRoom(t.serial) > 0;
 }
 
-void PauseOnUploadXoff(Terminal& t, std::uint8_t received) {
-  if (received == kXoff && t.capture.upload.active) Pause(t, kXoffPauseMs);
+void UploadIdlePass(Terminal& t) {
+  if (UploadReady(t)) SendUploadCharacter(t);
+}
+
+void FollowUploadFlowControl(Terminal& t, std::uint8_t received) {
+  UploadState& u = t.capture.upload;
+  if (!u.active) return;
+  if (received == kXoff) {
+    u.held = true;
+    u.heldUntilMs = t.host.clock->NowMs() + kXoffHoldMs;
+  } else if (received == kXon) {
+    u.held = false;
+  }
 }
 
 }  // namespace corvane

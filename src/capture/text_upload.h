@@ -18,10 +18,17 @@ void SendUploadCharacter(Terminal& t);
 void EndTextUpload(Terminal& t);
 bool UploadActive(const Terminal& t);
 
-// For the main loop: the idle pass (one character while an upload runs),
-// and the test of every byte it received (an XOFF during an upload holds
-// the loop for 5 seconds).
+// For the main loop: the idle pass (one character while an upload runs
+// and may send), and the test of every byte it received: XOFF holds the
+// upload until XON, or for kXoffHoldMs at the longest; the loop itself
+// goes on (keys are read, text is shown).
 void UploadIdlePass(Terminal& t);
-void PauseOnUploadXoff(Terminal& t, std::uint8_t received);
+void FollowUploadFlowControl(Terminal& t, std::uint8_t received);
+// An upload runs and has a character to send now: not held by XOFF, and
+// the line takes what is sent.
+bool UploadReady(Terminal& t);
+
+// A far end that sends XOFF and never XON gets the upload back after this.
+constexpr int kXoffHoldMs = 5000;
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 #include "core/input_line.h"
 
 #include "core/terminal.h"
+#include "core/typed_keys.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "serial/serial_port.h"
@@ -108,13 +109,14 @@ void HandleInputLineKey(Terminal& t, std::uint8_t key) {
 }
 
 void SendEscapedLine(Terminal& t, std::string_view text) {
+  std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c != '\\') {
-      SendByte(t.serial, static_cast<std::uint8_t>(c));
+      out.push_back(c);
       continue;
     }
-    if (++i == text.size()) return;  // a lone "\" at the end sends nothing
+    if (++i == text.size()) break;  // a lone "\" at the end sends nothing
     char next = text[i];
     switch (next) {
       case 'a': c = 7; break;
@@ -126,8 +128,10 @@ void SendEscapedLine(Terminal& t, std::string_view text) {
       case 'v': c = 11; break;
       default: c = next; break;  // "\\" and every other character: itself
     }
-    SendByte(t.serial, static_cast<std::uint8_t>(c));
+    out.push_back(c);
   }
+  // The line goes whole or not at all (F8 recalls it).
+  SendTypedKeys(t, out);
 }
 
 void RecallInputLine(Terminal& t) {

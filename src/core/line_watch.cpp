@@ -40,6 +40,10 @@ void Look(Terminal& t) {
   } else if (w.carrier && !carrier) {
     w.lossPending = true;
   }
+  // A connection that ended before it was first looked at (reset at once,
+  // closed during the start-up pause) never showed a carrier to lose.
+  if (!carrier && !w.dropSeen && t.serial.line->Dropped()) w.lossPending = true;
+  if (w.lossPending) w.dropSeen = w.dropSeen || t.serial.line->Dropped();
   w.carrier = carrier;
 }
 

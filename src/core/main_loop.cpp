@@ -9,6 +9,7 @@
 #include "core/key_table.h"
 #include "core/scrollback_view.h"
 #include "core/terminal.h"
+#include "core/typed_keys.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -29,6 +30,9 @@ constexpr int kDrawLooksBetweenKeyLooks = 16;
 // One typed code: to the scrollback view while it is open, else an
 // extended key to the key table, a plain one to the input line or the game.
 void HandleTypedKey(Terminal& t) {
+  // What the key starts may keep the loop from the line a while: a
+  // sequence left unfinished is timed from now.
+  EscapeQuiet(t);
   int key = ReadKey(t);
   if (ScrollbackViewOpen(t)) {
     ScrollbackViewKey(t, key);
@@ -37,21 +41,25 @@ void HandleTypedKey(Terminal& t) {
   } else if (t.core.InputLineMode) {
     HandleInputLineKey(t, static_cast<std::uint8_t>(key));
   } else {
-    SendByte(t.serial, static_cast<std::uint8_t>(key));
-    if (t.core.LocalEcho) WriteChar(t.screen, static_cast<std::uint8_t>(key));
+    const char typed = static_cast<char>(key);
+    if (SendTypedKeys(t, std::string_view(&typed, 1)) && t.core.LocalEcho)
+      WriteChar(t.screen, static_cast<std::uint8_t>(key));
   }
 }
 }  // namespace
 
 void HandleReceivedByte(Terminal& t, std::uint8_t c) {
+  // The bytes of a sequence are the interpreter's, and nothing else is
+  // done with them.
+  if (EscapePending(t) && TakeEscapeByte(t, c)) return;
   c &= t.core.ReceiveMask;
   for (const auto& hook : t.core.receiveHooks) hook(t, c);
   if (c == kEsc && t.ansi.AnsiEnabled) {
-    InterpretEscape(t);
+    BeginEscape(t);
   } else {
     WriteChar(t.screen, c);
   }
-  PauseOnUploadXoff(t, c);
+  FollowUploadFlowControl(t, c);
   if (c == kFormFeed) ClearWindow(t.screen);
 }
 
@@ -61,6 +69,7 @@ bool MainLoopPass(Terminal& t) {
     HandleReceivedByte(t, c);
     return true;
   }
+  EscapeQuiet(t);
   for (const auto& idle : t.core.idleHooks) idle(t);
   if (KeyWaiting(t)) HandleTypedKey(t);
   return false;
@@ -99,8 +108,9 @@ void MainLoop(Terminal& t) {
     if (!t.core.TerminalRunning) break;
     if (KeyWaiting(t)) continue;
     // A running upload sends one character per quiet pass; sleeping here
-    // would hold it to a few characters a second.
-    if (UploadActive(t)) continue;
+    // would hold it to a few characters a second. One that is held (XOFF,
+    // a line that takes nothing) waits with the loop.
+    if (UploadReady(t)) continue;
     if (++quiet >= 2) IdleWait(t, 100);
   }
 }

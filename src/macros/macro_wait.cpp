@@ -11,6 +11,10 @@
 #include "serial/serial_port.h"
 
 namespace corvane {
+namespace {
+// How often a macro's answer looks for room in a full send queue.
+constexpr int kSendRoomPollMs = 50;
+}  // namespace
 
 bool MacroWait::Next(const std::string& terminators) {
   if (WaitForLine(t, delimiters, line, terminators, words, running, screen) <= 0) {
@@ -58,12 +62,22 @@ bool MacroWait::TakeKeys() {
 
 bool MacroWait::Send(std::string_view keys) {
   if (!TakeKeys()) return false;
+  // The answer waits for room with the keyboard read (Alt-Q stops the
+  // macro); a far end that takes nothing is dropped after a while, which
+  // stops it too.
+  while (SendRoom(t.serial) < std::min(keys.size(), kSendRingSize)) {
+    if (!Pause(kSendRoomPollMs)) return false;
+  }
   SendString(t.serial, keys);
   game = GameLine{};  // what the game said before this key is answered
   return true;
 }
 
-void MacroWait::SendToLeave(std::string_view keys) { SendString(t.serial, keys); }
+void MacroWait::SendToLeave(std::string_view keys) {
+  // Sent only if it can go at once: behind what a far end leaves unread it
+  // would arrive too late to matter, and the player waits on nothing.
+  SendIfRoom(t.serial, keys);
+}
 
 bool MacroWait::Pause(int ms) {
   Clock& clock = *t.host.clock;

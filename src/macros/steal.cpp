@@ -66,8 +66,12 @@ struct DelimitersFor {
 };
 
 // Every key of the theft has gone to the line before its outcome is read.
-void DrainSendRing(Terminal& t) {
-  while (t.serial.open && !SendRingEmpty(t.serial)) Pause(t, kDrainStepMs);
+// The keyboard is read meanwhile: Alt-Q stops a macro whose far end takes
+// nothing. False when the macro stopped.
+bool DrainSendRing(MacroWait& w) {
+  while (w.t.serial.open && !SendRingEmpty(w.t.serial))
+    if (!w.Pause(kDrainStepMs)) return false;
+  return true;
 }
 
 // The 5 point haggle over the Equipment the port asks to buy.
@@ -129,7 +133,7 @@ void StealEquipment(MacroWait& w, bool& afterVisit, std::int32_t holds, StealMod
   if (!w.Send("P") || !WaitForPrompt(w, K::PortMenuPrompt, kQuestion)) return;
   if (!SendAfterPause(w, "R") || !AnswerThievesQuestions(w)) return;
   if (!SendAfterPause(w, std::to_string(holds) + "\r")) return;
-  DrainSendRing(w.t);
+  if (!DrainSendRing(w)) return;
 
   while (w.Next("!.")) {
     ShowStealProgress(w.t, " Steal Successful? ");

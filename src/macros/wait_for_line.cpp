@@ -38,13 +38,15 @@ void Store(std::string& line, std::size_t& position, char c) {
   ++position;
 }
 
-// The receiver's duties for one byte: capture, ANSI or the screen.
-void ShowReceived(Terminal& t, std::uint8_t c) {
+// The receiver's duties for one byte: capture, ANSI or the screen. False
+// for a byte of an escape sequence, which is the interpreter's alone.
+bool ShowReceived(Terminal& t, std::uint8_t c) {
+  if (EscapePending(t) && TakeEscapeByte(t, c)) return false;
   // Capture file 1 sees every byte, the ESC of a sequence included; the
   // capture files watch the line through the receive hooks.
   for (const auto& hook : t.core.receiveHooks) hook(t, c);
   if (c == kEsc && t.ansi.AnsiEnabled) {
-    InterpretEscape(t);
+    BeginEscape(t);
   } else {
     // Capture file 2 (the CIM capture) takes exactly what is shown: no
     // escape sequence while ANSI is on.
@@ -52,6 +54,7 @@ void ShowReceived(Terminal& t, std::uint8_t c) {
     WriteChar(t.screen, c);
   }
   if (c == kFormFeed) ClearWindow(t.screen);
+  return true;
 }
 
 // The screen line as the character leaves it.
@@ -129,8 +132,9 @@ int WaitForLine(Terminal& t, std::string_view delimiters, std::string& line,
   while (macroRunning && count <= 0) {
     std::uint8_t c;
     if (ReceiveByte(t.serial, c)) {
-      ShowReceived(t, c);
+      const bool shown = ShowReceived(t, c);
       TellOfferDuringMacro(t);
+      if (!shown) continue;
       FollowScreen(screen, c);
       if (c >= kFirstPrintable) Store(line, position, static_cast<char>(c));
       const bool terminator = terminators.find(static_cast<char>(c)) != std::string::npos;
@@ -144,7 +148,10 @@ int WaitForLine(Terminal& t, std::string_view delimiters, std::string& line,
         }
       }
       ShowScreen(t);  // throttled while text streams in
-    } else if (KeyWaiting(t)) {
+      continue;
+    }
+    EscapeQuiet(t);
+    if (KeyWaiting(t)) {
       HandleMacroKey(t, macroRunning);
     } else if (CarrierLost(t)) {
       // The call dropped: nothing the macro waits for will come. It stops

@@ -65,6 +65,16 @@ class Line {
   // Why the carrier went, for the line that tells the player ("the remote
   // host closed the connection"); "" when the line cannot tell.
   virtual std::string LossReason() const { return {}; }
+  // True once the connection ended by itself (the far end left, the
+  // device went, a send could not complete) rather than by the program's
+  // hang-up: a loss even when no carrier was ever seen to go, as when a
+  // connection drops before anyone looked.
+  virtual bool Dropped() const { return false; }
+  // Ends the connection because the program gave up on it (a send that
+  // could not complete); LossReason says why from then on. A line that
+  // cannot end its connection (a test's pipe) keeps this default; the
+  // driver stops handing it bytes all the same.
+  virtual void Drop(std::string /*reason*/) {}
   // Whether the far end echoes what is sent (telnet's ECHO option), once
   // it is known; nothing on lines that cannot tell.
   virtual std::optional<bool> PeerEchoes() const { return std::nullopt; }

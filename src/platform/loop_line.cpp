@@ -54,6 +54,12 @@ std::size_t LoopLine::Write(std::span<const std::uint8_t> bytes) {
   return n;
 }
 
+void LoopLine::Drop(std::string reason) {
+  carrier = false;
+  dropped = true;
+  lossReason = std::move(reason);
+}
+
 void LoopLine::Queue(std::string_view bytes) {
   for (char c : bytes) incoming.push_back(static_cast<std::uint8_t>(c));
 }

@@ -32,6 +32,9 @@ class LoopLine : public Line {
   int ReadFd() const override { return -1; }
   std::string Describe() const override { return describe; }
   std::string LossReason() const override { return lossReason; }
+  bool Dropped() const override { return open_ && dropped; }
+  // Carrier and line go, as a far end that leaves; the reason is told.
+  void Drop(std::string reason) override;
   std::optional<bool> PeerEchoes() const override { return peerEchoes; }
 
   // Peer side.
@@ -57,6 +60,7 @@ class LoopLine : public Line {
   std::optional<bool> peerEchoes;
   std::size_t writeRoom = SIZE_MAX;  // bytes Write may take before it is full
   bool carrier = true;
+  bool dropped = false;  // the line ended by itself (with carrier false)
   bool dtr = false;
   unsigned speed = 0;
   LineFormat format;

@@ -104,6 +104,7 @@ std::string SerialLine::Open() {
     ioctl(fd, TIOCMBIS, &rts);
   }
   hungUp_ = false;
+  dropReason_.clear();
   results_.Reset();
   fd_.store(fd);
   return {};
@@ -202,8 +203,15 @@ void SerialLine::SetFormat(const LineFormat& format) {
   tcsetattr(fd, TCSANOW, &t);
 }
 
+void SerialLine::Drop(std::string reason) {
+  if (fd_.load() < 0 || hungUp_) return;
+  SetDtr(false);
+  dropReason_ = std::move(reason);
+  MarkHungUp();
+}
+
 std::string SerialLine::LossReason() const {
-  if (hungUp_) return "the device hung up";
+  if (hungUp_) return dropReason_.empty() ? "the device hung up" : dropReason_;
   if (!hasModemLines_) return results_.SaidNoCarrier() ? "the modem said NO CARRIER" : "";
   return "carrier (DCD) dropped";
 }

@@ -67,6 +67,9 @@ class SerialLine : public Line {
   int ReadFd() const override;
   std::string Describe() const override { return path_; }
   std::string LossReason() const override;
+  bool Dropped() const override { return hungUp_; }
+  // Drops DTR (a modem hangs up) and takes the device as hung up.
+  void Drop(std::string reason) override;
 
   // The device reported a hang-up (read gave end of file or EIO).
   bool HungUp() const { return hungUp_; }
@@ -82,6 +85,7 @@ class SerialLine : public Line {
   int savedModemLines_ = 0;
   bool hasModemLines_ = false;
   bool hungUp_ = false;
+  std::string dropReason_;  // why the program gave the device up
   ModemResults results_;  // the carrier of a device without modem lines
 };
 

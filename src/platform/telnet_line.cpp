@@ -228,6 +228,11 @@ void TelnetLine::SetDtr(bool on) {
   HangUp(0);
 }
 
+void TelnetLine::Drop(std::string reason) {
+  if (socket_.load() < 0) return;
+  HangUp(std::move(reason));
+}
+
 std::string TelnetLine::LossReason() const {
   if (!open_ || socket_.load() >= 0) return {};
   if (hungUpHere_) return "hung up by Corvane";

@@ -100,6 +100,8 @@ class TelnetLine : public Line {
   // Why the connection ended ("" while connected or after a plain end).
   const std::string& DropReason() const { return dropReason_; }
   std::string LossReason() const override;
+  bool Dropped() const override { return open_ && socket_.load() < 0 && !hungUpHere_; }
+  void Drop(std::string reason) override;
   std::optional<bool> PeerEchoes() const override;
 
   // Wire bytes waiting for the server to take them, and decoded data

@@ -29,6 +29,8 @@ OpenResult OpenPort(SerialPort& p, int portNumber) {
 
 void AttachLine(SerialPort& p, Line& line) {
   p.line = &line;
+  p.sendStuckSinceMs = -1;
+  p.sendGivenUp = false;
   FlushSendRing(p);
   FlushReceiveRing(p);
   p.open = true;
@@ -78,15 +80,46 @@ void ClosePort(SerialPort& p) {
 
 namespace {
 
+// Ends the connection that took nothing for too long; what waits to be
+// sent, and all that is sent later on it, is dropped.
+void GiveUpSending(SerialPort& p) {
+  p.line->Drop(std::string(kSendStallReason));
+  p.sendGivenUp = true;
+  p.sendStuckSinceMs = -1;
+  FlushSendRing(p);
+}
+
+// Times how long the ring has held bytes without the line taking any.
+void WatchSendStall(SerialPort& p, bool tookSome) {
+  if (p.send.Empty() || tookSome || p.clock == nullptr) {
+    p.sendStuckSinceMs = -1;
+    return;
+  }
+  const std::int64_t now = p.clock->NowMs();
+  if (p.sendStuckSinceMs < 0) {
+    p.sendStuckSinceMs = now;
+  } else if (now - p.sendStuckSinceMs >= kSendStallMs) {
+    GiveUpSending(p);
+  }
+}
+
 // Hands what the send ring holds to the device, as far as it takes it.
 void DrainSendRing(SerialPort& p) {
+  if (p.sendGivenUp) FlushSendRing(p);
+  if (p.send.Empty()) {
+    p.sendStuckSinceMs = -1;
+    return;
+  }
+  bool tookSome = false;
   while (!p.send.Empty()) {
     std::size_t run = p.send.ContiguousQueued();
     std::size_t taken = p.line->Write(
         std::span<const std::uint8_t>(&p.send.slots[p.send.read], run));
     p.send.Drop(taken);
+    tookSome = tookSome || taken > 0;
     if (taken < run) break;
   }
+  WatchSendStall(p, tookSome);
 }
 
 }  // namespace
@@ -119,7 +152,7 @@ void SendBytes(SerialPort& p, std::span<const std::uint8_t> bytes) {
   // What arrived before these bytes go out is taken in first; an answer
   // to them is read by the next receive, as with a line that takes time.
   PumpLine(p);
-  while (p.open && !bytes.empty()) {
+  while (p.open && !p.sendGivenUp && !bytes.empty()) {
     // With nothing queued ahead, the device is offered the run itself:
     // a long run then goes out in a few large writes instead of many of
     // the ring's size. What it does not take is queued.
@@ -132,6 +165,28 @@ void SendBytes(SerialPort& p, std::span<const std::uint8_t> bytes) {
     if (p.clock) p.clock->Wait(std::span<const WaitSource>(&out, out.fd >= 0 ? 1 : 0), 10);
   }
   if (p.open) DrainSendRing(p);
+}
+
+std::size_t SendRoom(const SerialPort& p) {
+  // A closed port takes everything (and drops it) at once.
+  if (!p.open) return p.send.capacity;
+  return p.send.capacity - p.send.count;
+}
+
+bool SendIfRoom(SerialPort& p, std::span<const std::uint8_t> bytes) {
+  // A closed port drops what it is given, as SendBytes does: no waiting.
+  if (!p.open) return true;
+  // A ring with bytes queued is topped up before room is judged: the
+  // line may have taken them meanwhile.
+  if (!p.send.Empty()) PumpLine(p);
+  if (bytes.size() > SendRoom(p)) return false;
+  SendBytes(p, bytes);
+  return true;
+}
+
+bool SendIfRoom(SerialPort& p, std::string_view text) {
+  return SendIfRoom(p, std::span<const std::uint8_t>(
+                           reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 void SendByte(SerialPort& p, std::uint8_t b) { SendBytes(p, std::span<const std::uint8_t>(&b, 1)); }

@@ -39,6 +39,12 @@ struct ModemStream {
 
 constexpr std::size_t kModemBufferSize = 128;
 
+// A send ring that holds bytes the line takes none of for this long ends
+// the connection: a far end that reads nothing (a stalled TCP window, a
+// modem holding CTS low) would otherwise hold every sender for ever.
+constexpr int kSendStallMs = 30'000;
+constexpr std::string_view kSendStallReason = "nothing sent was taken for 30 seconds";
+
 enum class OpenResult { Opened = 0, BadPortNumber = 1, NoDevice = 2, AlreadyOpen = 3 };
 
 struct SerialPort {
@@ -57,6 +63,12 @@ struct SerialPort {
   // Counts the lines taken into use, so a watcher can tell a new
   // connection from the old one.
   int opens = 0;
+  // Since when the send ring has held bytes the line took none of (-1:
+  // it took some at the last look, or the ring was empty).
+  std::int64_t sendStuckSinceMs = -1;
+  // The connection was ended for a stalled send: what is sent is dropped
+  // until another line is taken into use.
+  bool sendGivenUp = false;
 };
 
 OpenResult OpenPort(SerialPort& p, int portNumber);
@@ -78,9 +90,17 @@ void PumpLine(SerialPort& p);
 bool ReceiveByte(SerialPort& p, std::uint8_t& b);
 void SendByte(SerialPort& p, std::uint8_t b);
 // Queues the bytes in order, waiting only while 255 are queued, and hands
-// them to the device in one go rather than one system call per byte.
+// them to the device in one go rather than one system call per byte. The
+// wait ends at the latest when the line is dropped for a stalled send.
 void SendBytes(SerialPort& p, std::span<const std::uint8_t> bytes);
 void SendString(SerialPort& p, std::string_view text);
+// Bytes that can be sent now without waiting.
+std::size_t SendRoom(const SerialPort& p);
+// Sends the bytes if all of them can go without waiting (a closed port
+// drops them, as SendBytes does); else sends nothing and says so. For whoever must not wait on the far end: the
+// answers to its requests, typed keys.
+bool SendIfRoom(SerialPort& p, std::span<const std::uint8_t> bytes);
+bool SendIfRoom(SerialPort& p, std::string_view text);
 bool CarrierDetected(SerialPort& p);
 void RaiseDtr(SerialPort& p);
 void FlushReceiveRing(SerialPort& p);

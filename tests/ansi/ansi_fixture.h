@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ansi/interpreter.h"
+#include "core/events.h"
 #include "core/main_loop.h"
 #include "support/test_terminal.h"
 
@@ -22,10 +23,15 @@ class AnsiTest : public ::testing::Test {
     SetBackground(tt.t.screen, colour::Black);
   }
 
-  // Queues the bytes and lets the main loop take them until none is left.
+  // Queues the bytes and lets the main loop take them until none is left
+  // and no sequence waits for more (the loop's waits pass in virtual time).
   void Receive(std::string_view bytes) {
     tt.line.Queue(bytes);
-    while (MainLoopPass(tt.t)) {
+    for (;;) {
+      while (MainLoopPass(tt.t)) {
+      }
+      if (!EscapePending(tt.t)) return;
+      IdleWait(tt.t, 100);
     }
   }
 

@@ -9,6 +9,8 @@
 
 #include "ansi/replay.h"
 #include "ansi/replay_file.h"
+#include "ansi/interpreter.h"
+#include "core/events.h"
 #include "core/main_loop.h"
 #include "screen/windows.h"
 #include "support/temp_dir.h"
@@ -39,10 +41,15 @@ void Replay(TestTerminal& tt, const TempDir& dir, std::string_view bytes) {
   while (file.ReadByte(c)) ReplayCharacter(tt.t, file, c);
 }
 
-// The same bytes received from the line by the main loop.
+// The same bytes received from the line by the main loop, until no
+// sequence waits for more (the loop's waits pass in virtual time).
 void Receive(TestTerminal& tt, std::string_view bytes) {
   tt.line.Queue(bytes);
-  while (MainLoopPass(tt.t)) {
+  for (;;) {
+    while (MainLoopPass(tt.t)) {
+    }
+    if (!EscapePending(tt.t)) return;
+    IdleWait(tt.t, 100);
   }
 }
 

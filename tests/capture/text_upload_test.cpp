@@ -63,17 +63,56 @@ TEST_F(Upload, FileIsSentAsItStandsUpToItsEndOrACtrlZ) {
   }
 }
 
-TEST_F(Upload, XoffDuringAnUploadHoldsTheLoopForFiveSeconds) {
+TEST_F(Upload, XoffHoldsTheUploadUntilXonWhileTheLoopGoesOn) {
   dir.Write("UP.TXT", "abc");
-  const std::int64_t start = tt.clock.nowMs;
-  PauseOnUploadXoff(t, 19);  // no upload yet: nothing happens
-  EXPECT_EQ(tt.clock.nowMs, start);
+  FollowUploadFlowControl(t, 19);  // no upload yet: nothing is held
   Start("UP.TXT");
   const std::int64_t started = tt.clock.nowMs;
-  PauseOnUploadXoff(t, 17);  // XON is not waited for
-  EXPECT_EQ(tt.clock.nowMs, started);
-  PauseOnUploadXoff(t, 19);
-  EXPECT_EQ(tt.clock.nowMs, started + 5000);
+  tt.line.Queue("\x13");
+  MainLoopPass(t);  // receives XOFF
+  EXPECT_EQ(tt.clock.nowMs, started) << "the loop itself does not stop";
+  for (int i = 0; i < 5; ++i) MainLoopPass(t);
+  EXPECT_EQ(tt.line.sent, "");
+  tt.line.Queue("\x11");
+  MainLoopPass(t);  // receives XON
+  MainLoopPass(t);
+  EXPECT_EQ(tt.line.sent, "a");
+}
+
+TEST_F(Upload, XoffWithoutXonHoldsTheUploadForFiveSecondsAtMost) {
+  dir.Write("UP.TXT", "abc");
+  Start("UP.TXT");
+  tt.line.Queue("\x13");
+  MainLoopPass(t);
+  tt.clock.Advance(kXoffHoldMs - 1);
+  MainLoopPass(t);
+  EXPECT_EQ(tt.line.sent, "");
+  tt.clock.Advance(1);
+  MainLoopPass(t);
+  EXPECT_EQ(tt.line.sent, "a");
+}
+
+TEST_F(Upload, KeysAreReadWhileXoffsKeepComing) {
+  dir.Write("UP.TXT", "abc");
+  Start("UP.TXT");
+  tt.line.Queue(std::string(30, '\x13'));
+  t.core.TerminalRunning = true;
+  console.Extended(45);  // Alt-X
+  const std::int64_t typedAt = tt.clock.nowMs;
+  tt.clock.limitMs = typedAt + 600'000;
+  MainLoop(t);
+  EXPECT_LT(tt.clock.nowMs - typedAt, 200) << "Alt-X waited on the far end's XOFFs";
+}
+
+TEST_F(Upload, WaitsForALineThatTakesNothingWithoutFillingTheQueue) {
+  dir.Write("UP.TXT", std::string(1000, 'u'));
+  Start("UP.TXT");
+  tt.line.writeRoom = 0;
+  for (int i = 0; i < 2000; ++i) MainLoopPass(t);
+  EXPECT_LE(t.serial.send.count, kSendRingSize);
+  EXPECT_TRUE(UploadActive(t)) << "held, not lost";
+  tt.line.writeRoom = SIZE_MAX;
+  EXPECT_EQ(SendAll(), std::string(1000, 'u'));
 }
 
 TEST_F(Upload, AnUnreadableNameIsAskedForAgainAndEmptyGivesUp) {
