@@ -127,6 +127,17 @@ Got WaitForArrival(Terminal& t, unsigned seconds, bool watchEscape) {
   }
 }
 
+bool PauseUnlessEscape(Terminal& t, int ms) {
+  Clock& clock = *t.host.clock;
+  std::int64_t end = clock.NowMs() + ms;
+  for (;;) {
+    if (EscapePressed(t)) return true;
+    std::int64_t left = end - clock.NowMs();
+    if (left <= 0 || LineDropped(t)) return false;
+    WaitForInput(t, static_cast<int>(left));
+  }
+}
+
 void SendBytes(Terminal& t, std::span<const std::uint8_t> bytes) {
   // A dropped line takes nothing: what is left to send is lost.
   if (LineDropped(t)) return;

@@ -61,6 +61,10 @@ Got ReceiveBefore(Terminal& t, Deadline d, std::uint8_t& b, bool watchEscape = t
 // Waits until something is in the receive ring, without taking it.
 Got WaitForArrival(Terminal& t, unsigned seconds, bool watchEscape);
 
+// Waits ms milliseconds, pumping the line and looking at the keys; true
+// (at once) when ESC has been pressed.
+bool PauseUnlessEscape(Terminal& t, int ms);
+
 // Queues bytes on the line in runs, waiting only while the send ring is
 // full.
 void SendBytes(Terminal& t, std::span<const std::uint8_t> bytes);

@@ -28,8 +28,11 @@ Got LineSource::Next(std::uint8_t& b) {
     if (transfer::EscapePressed(t_)) return Got::Escape;
   }
   if (t_.serial.receive.Pop(b)) return Got::Byte;
-  // The ring is empty: the wait looks at the device first, then sleeps.
+  // The ring is empty: a moment to look at the keys (a sender that
+  // answers each of our frames with a short one never fills the bytes
+  // between looks), then the wait looks at the device first and sleeps.
   sinceKeys_ = 0;
+  if (transfer::EscapePressed(t_)) return Got::Escape;
   return transfer::ReceiveBefore(t_, StartDeadline(*t_.host.clock, seconds_), b);
 }
 
@@ -69,7 +72,9 @@ void SendAttention(Terminal& t, std::string_view attention) {
     auto b = static_cast<std::uint8_t>(ch);
     if (b == kBreak) continue;
     if (b == kPause) {
-      Pause(t, kPauseMs);
+      // The keys are looked at meanwhile: ESC ends the pause and the
+      // rest of the string.
+      if (transfer::PauseUnlessEscape(t, kPauseMs)) return;
       continue;
     }
     transfer::SendOne(t, b);

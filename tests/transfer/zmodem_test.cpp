@@ -450,7 +450,6 @@ TEST_F(ZmodemTest, AltXCancelsTheDownloadThenEndsTheProgram) {
   CommandLoopSender sender(tt);
   sender.press = [](FakeConsole& k) { k.Extended(45); };
   ZmodemReceive(tt.t);
-  EXPECT_EQ(resultRow.substr(0, 0), "");
   EXPECT_LE(sender.afterKey, 16);
   EXPECT_NE(tt.line.sent.find(std::string(8, '\x18')), std::string::npos);
   EXPECT_FALSE(tt.t.core.TerminalRunning);
