@@ -130,7 +130,9 @@ void SendEscapedLine(Terminal& t, std::string_view text) {
     }
     out.push_back(c);
   }
-  // The line goes whole or not at all (F8 recalls it).
+  // The line goes whole or not at all (F8 recalls it); a whole line fits
+  // the send queue.
+  static_assert(kMaxInputLineLength <= kSendRingSize);
   SendTypedKeys(t, out);
 }
 
