@@ -11,6 +11,7 @@
 #include <string_view>
 #include <sys/stat.h>
 
+#include "sim/stdio_play.h"
 #include "sim/telnet_server.h"
 #include "sim/universe.h"
 
@@ -32,12 +33,14 @@ int Usage(const char* message) {
   if (message != nullptr) std::fprintf(stderr, "twsim_server: %s\n", message);
   std::fprintf(stderr,
                "usage: twsim_server --port N [--seed S] [--sectors N] [--calm] [--record DIR]\n"
+               "       twsim_server --stdio [--seed S] [--sectors N] [--calm]\n"
                "  --port N      TCP port on 127.0.0.1 (0 picks a free one)\n"
                "  --seed S      seed of the universe and of its live events, 0 to 4294967295 (default 1)\n"
                "  --sectors N   universe size, %d to %d (default %d)\n"
                "  --calm        no other players: no messages, refusals only of your own making,\n"
                "                every sector reachable, output in one piece\n"
-               "  --record DIR  write each player's keys, offers and deals to DIR/player-N.txt\n",
+               "  --record DIR  write each player's keys, offers and deals to DIR/player-N.txt\n"
+               "  --stdio       one player on standard input and output (an SSH forced command)\n",
                twsim::kMinSectors, twsim::kMaxSectors, twsim::kDefaultSectors);
   return 2;
 }
@@ -49,12 +52,17 @@ int main(int argc, char** argv) {
   long long seed = 1;
   long long sectors = twsim::kDefaultSectors;
   bool calm = false;
+  bool onStdio = false;  // one player on stdin/stdout instead of a port
   std::string recordDirectory;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return Usage(nullptr), 0;
     if (arg == "--calm") {
       calm = true;
+      continue;
+    }
+    if (arg == "--stdio") {
+      onStdio = true;
       continue;
     }
     if (i + 1 >= argc) return Usage(("missing value after " + std::string(arg)).c_str());
@@ -74,6 +82,10 @@ int main(int argc, char** argv) {
       return Usage(("unknown option " + std::string(arg)).c_str());
     }
     if (!ok) return Usage(("bad value for " + std::string(arg) + ": " + std::string(value)).c_str());
+  }
+  if (onStdio) {
+    twsim::Universe universe({static_cast<std::uint32_t>(seed), static_cast<int>(sectors), !calm});
+    return twsim::PlayOnStdio(universe, twsim::LiveOptions{!calm, static_cast<std::uint32_t>(seed)});
   }
   if (port < 0) return Usage("--port is required");
 

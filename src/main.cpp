@@ -13,6 +13,7 @@
 #include "platform/pulse_speaker.h"
 #include "platform/real_clock.h"
 #include "platform/serial_line.h"
+#include "platform/ssh_line.h"
 #include "platform/telnet_line.h"
 
 namespace {
@@ -45,8 +46,12 @@ Line* LineFor(int port) {
   return serialLine.get();
 }
 
+// A host the dialer reaches: over SSH for an "ssh://" address, else telnet.
 Line* TelnetLineFor(std::string_view target) {
-  telnetLine = std::make_unique<TelnetLine>(target);
+  if (IsSshAddress(target))
+    telnetLine = std::make_unique<SshLine>(target, SshFilesFromEnvironment());
+  else
+    telnetLine = std::make_unique<TelnetLine>(target);
   return telnetLine.get();
 }
 
