@@ -1,8 +1,9 @@
 // Corvane's SSH line against Debian's OpenSSH server on a loopback port,
 // with the practice game as the session's forced command: log-in by key
-// and by password, host keys unknown (asked), declined and changed
-// (refused before anything is sent), a server with only weak algorithms,
-// and the server killed mid-game (the drop told, Alt-D dials again).
+// and by password, a key's passphrase, host keys unknown (asked), declined
+// and changed (refused before anything is sent), a server with only weak
+// algorithms, the server killed mid-game (the drop told, Alt-D dials
+// again), and a ZMODEM download from sz on the server's side.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -23,12 +24,16 @@
 #include "dialer/connection.h"
 #include "dialer/dial_file.h"
 #include "dialer/redial.h"
+#include "interop/file_bytes.h"
 #include "interop/sshd_fixture.h"
 #include "platform/fake_console.h"
 #include "platform/real_clock.h"
 #include "platform/ssh_line.h"
 #include "screen/windows.h"
 #include "support/temp_dir.h"
+#include "transfer/transfer_result.h"
+#include "transfer/transfer_status.h"
+#include "transfer/zmodem_receive.h"
 
 namespace corvane::testing {
 namespace {
@@ -315,6 +320,58 @@ TEST(Sshd, TheServerKilledMidGameIsToldAndRedialReturns) {
   ASSERT_TRUE(CarrierDetected(corvane.t.serial)) << corvane.Screen();
   ASSERT_TRUE(corvane.RunUntil([&] { return corvane.Shows(kGamePrompt); })) << corvane.Screen();
   EXPECT_EQ(corvane.t.connection.inUse, "SSH board " + target);
+}
+
+// A key with a passphrase: asked once the server would take the key; a
+// wrong one is asked again.
+TEST(Sshd, AKeysPassphraseIsAskedAndNotShown) {
+  SKIP_UNLESS_READY();
+  SshWorld w;
+  ASSERT_TRUE(MakeKey(w.home / ".ssh" / "id_ed25519", "sesame-42"));
+  fs::copy_file(w.home / ".ssh" / "id_ed25519.pub", w.dir.path() / "authorized_keys",
+                fs::copy_options::overwrite_existing);
+  Sshd sshd(w.dir.path(), {PracticeGame(), ""});
+  ASSERT_TRUE(sshd.ok()) << sshd.Log();
+  std::ofstream("KNOWN_HOSTS") << w.KnownLine(sshd.port(), sshd.hostPublicKey());
+  SshCorvane corvane(w.Files());
+  const std::string asked = "Passphrase for key " + (w.home / ".ssh" / "id_ed25519").string();
+  corvane.WhenAsked(asked, "open-up\r");
+  corvane.WhenAsked(asked, "sesame-42\r");
+  const ConnectResult result = ConnectTelnet(corvane.t, Target("root", sshd.port()), kTelnetConnectWait);
+  ASSERT_EQ(result.outcome, Connect::Connected) << result.reason << "\n" << corvane.Screen() << sshd.Log();
+  EXPECT_TRUE(corvane.Shows("Wrong passphrase.")) << corvane.Screen();
+  EXPECT_FALSE(corvane.Shows("sesame")) << corvane.Screen();
+  EXPECT_FALSE(corvane.Shows("open-up")) << corvane.Screen();
+  ASSERT_TRUE(corvane.RunUntil([&] { return corvane.Shows(kGamePrompt); })) << corvane.Screen();
+}
+
+// sz on the server's side sends a batch over the session: every byte value
+// and a file larger than the channel's window arrive whole.
+TEST(Sshd, AZmodemDownloadFromSzOverTheSession) {
+  SKIP_UNLESS_READY();
+  SshWorld w;
+  const fs::path out = w.dir.path() / "out";
+  const fs::path in = w.dir.path() / "in";
+  fs::create_directories(out);
+  fs::create_directories(in);
+  interop::Bytes every;
+  for (int round = 0; round < 16; ++round)
+    for (int b = 0; b < 256; ++b) every.push_back(static_cast<std::uint8_t>(b));
+  interop::WriteAll(out / "ALLBYTES.DAT", every);
+  interop::WriteAll(out / "BIG.DAT", interop::RandomBytes(3 * 1024 * 1024, 7));
+  Sshd sshd(w.dir.path(), {"cd " + out.string() + " && exec sz -q ALLBYTES.DAT BIG.DAT", ""});
+  ASSERT_TRUE(sshd.ok()) << sshd.Log();
+  std::ofstream("KNOWN_HOSTS") << w.KnownLine(sshd.port(), sshd.hostPublicKey());
+  SshCorvane corvane(w.Files());
+  ASSERT_EQ(ConnectTelnet(corvane.t, Target("root", sshd.port()), kTelnetConnectWait).outcome, Connect::Connected);
+
+  TransferCounters counters;
+  const int code = ReceiveZmodem(corvane.t, counters, in.string());
+  EXPECT_EQ(code, result::Success) << corvane.Screen() << sshd.Log();
+  for (const char* name : {"ALLBYTES.DAT", "BIG.DAT"}) {
+    ASSERT_TRUE(fs::exists(in / name)) << name;
+    EXPECT_TRUE(interop::ReadAll(in / name) == interop::ReadAll(out / name)) << name;
+  }
 }
 
 }  // namespace
