@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   lrzsz tmux python3
   inetutils-telnetd valgrind
+  libssh-dev openssh-server openssh-client
 )
 if [ "${1:-}" = bench ]; then
   packages+=(picocom minicom bc procps)

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "sim/stdio_play.h"
 #include "sim/telnet_server.h"
 #include "sim/universe.h"
 
@@ -37,6 +38,7 @@ int Usage(const char* message) {
   std::fprintf(stderr,
                "usage: twsim_server --port N [--seed S] [--sectors N] [--calm] [--classic] [--record DIR]\n"
                "                    [--idle-warning S]\n"
+               "       twsim_server --stdio [--seed S] [--sectors N] [--calm]   (the classic forms)\n"
                "  --port N      TCP port on 127.0.0.1 (0 picks a free one)\n"
                "  --seed S      seed of the universe and of its live events, 0 to 4294967295 (default 1)\n"
                "  --sectors N   universe size, %d to %d (default %d)\n"
@@ -47,7 +49,8 @@ int Usage(const char* message) {
                "  --record DIR  write each player's keys, offers and deals to DIR/player-N.txt when\n"
                "                he leaves or the server stops; DIR must be an existing folder\n"
                "  --idle-warning S  warn a player who has not typed for S seconds (later version;\n"
-               "                default %d, 0 never)\n",
+               "                default %d, 0 never)\n"
+               "  --stdio       one player on standard input and output (an SSH forced command)\n",
                twsim::kMinSectors, twsim::kMaxSectors, twsim::kDefaultSectors, kDefaultIdleWarning);
   return 2;
 }
@@ -61,12 +64,17 @@ int main(int argc, char** argv) {
   bool calm = false;
   bool classic = false;
   long long idleWarning = kDefaultIdleWarning;
+  bool onStdio = false;  // one player on stdin/stdout instead of a port
   std::string recordDirectory;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return Usage(nullptr), 0;
     if (arg == "--calm" || arg == "--classic") {
       (arg == "--calm" ? calm : classic) = true;
+      continue;
+    }
+    if (arg == "--stdio") {
+      onStdio = true;
       continue;
     }
     if (i + 1 >= argc) return Usage(("missing value after " + std::string(arg)).c_str());
@@ -97,6 +105,10 @@ int main(int argc, char** argv) {
       return Usage(("unknown option " + std::string(arg)).c_str());
     }
     if (!ok) return Usage(("bad value for " + std::string(arg) + ": " + std::string(value)).c_str());
+  }
+  if (onStdio) {
+    twsim::Universe universe({static_cast<std::uint32_t>(seed), static_cast<int>(sectors), !calm});
+    return twsim::PlayOnStdio(universe, twsim::LiveOptions{!calm, static_cast<std::uint32_t>(seed)});
   }
   if (port < 0) return Usage("--port is required");
 

@@ -8,11 +8,13 @@
 #include "core/startup.h"
 #include "core/terminal.h"
 #include "core/usage.h"
+#include "dialer/directory_import.h"
 #include "platform/curses_console.h"
 #include "platform/exit_chain.h"
 #include "platform/pulse_speaker.h"
 #include "platform/real_clock.h"
 #include "platform/serial_line.h"
+#include "platform/ssh_line.h"
 #include "platform/telnet_line.h"
 
 namespace {
@@ -45,8 +47,12 @@ Line* LineFor(int port) {
   return serialLine.get();
 }
 
+// A host the dialer reaches: over SSH for an "ssh://" address, else telnet.
 Line* TelnetLineFor(std::string_view target) {
-  telnetLine = std::make_unique<TelnetLine>(target);
+  if (IsSshAddress(target))
+    telnetLine = std::make_unique<SshLine>(target, SshFilesFromEnvironment());
+  else
+    telnetLine = std::make_unique<TelnetLine>(target);
   return telnetLine.get();
 }
 
@@ -55,6 +61,13 @@ Line* TelnetLineFor(std::string_view target) {
 int main(int argc, char** argv) {
   words.assign(argv + 1, argv + argc);
   if (InfoRequest request = FindInfoRequest(words); request != InfoRequest::None) return PrintInfo(request);
+  // Importing a dialing directory needs no terminal.
+  if (words.size() == 2 && words[0] == "import-directory") {
+    std::string said;
+    const int code = ImportDirectoryFile(words[1], said);
+    std::fwrite(said.data(), 1, said.size(), code == 0 ? stdout : stderr);
+    return code;
+  }
   InstallTerminationHandlers();
 
   std::string why;

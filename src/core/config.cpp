@@ -9,6 +9,8 @@
 
 #include "core/terminal.h"
 #include "platform/dos_files.h"
+#include "platform/exit_chain.h"
+#include "platform/ssh_target.h"
 #include "screen/line_editor.h"
 #include "screen/words.h"
 
@@ -151,8 +153,15 @@ void ReadExternalProgramPath(Terminal& t) {
 }
 
 std::string TelnetTarget(const std::vector<std::string>& words) {
-  for (std::size_t i = 0; i + 1 < words.size(); ++i)
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
     if (MatchesPrefix(words[i], "telnet") && words[i].size() == 6) return words[i + 1];
+    // An SSH host goes on as the address the dialer knows it by; one the
+    // SSH line cannot read is left for it to say so.
+    if (MatchesPrefix(words[i], "ssh") && words[i].size() == 3) {
+      std::optional<SshTarget> target = ParseSshTarget(words[i + 1]);
+      return target ? SshAddress(*target) : std::string(kSshScheme) + words[i + 1];
+    }
+  }
   return {};
 }
 

@@ -39,7 +39,8 @@ struct PortSettings {
 std::optional<PortSettings> ReadPortSettings(const std::vector<std::string>& commandLine);
 void ReadExternalProgramPath(Terminal& t);
 
-// "telnet HOST[:PORT]" among the command-line words: the target, else "".
+// "telnet HOST[:PORT]" among the command-line words: the target ("host:port"
+// as written); "ssh USER@HOST[:PORT]": "ssh://user@host:port"; else "".
 std::string TelnetTarget(const std::vector<std::string>& commandLine);
 
 }  // namespace corvane

@@ -4,8 +4,10 @@
 
 #include "core/events.h"
 #include "core/terminal.h"
+#include "dialer/line_questions.h"
 #include "platform/clock.h"
 #include "platform/line.h"
+#include "screen/wrapped_text.h"
 #include "serial/serial_port.h"
 
 namespace corvane {
@@ -20,6 +22,12 @@ constexpr int kIdleMs = 50;
 void LetGoOfLine(Terminal& t) {
   ClosePort(t.serial);
   t.connection.onTelnet = false;
+}
+
+// What the line has to say about its open, each note once.
+void ShowNotes(Terminal& t, Line& line) {
+  for (std::string note = line.TakeNote(); !note.empty(); note = line.TakeNote())
+    WriteNotice(t.screen, note, colour::Yellow);
 }
 
 }  // namespace
@@ -40,8 +48,17 @@ ConnectResult ConnectTelnet(Terminal& t, std::string_view target, int timeoutSec
 
   std::string why = line->StartOpen();
   Clock& clock = *t.host.clock;
-  const Deadline deadline = StartDeadline(clock, static_cast<unsigned>(std::max(timeoutSeconds, 0)));
+  const auto wait = static_cast<unsigned>(std::max(timeoutSeconds, 0));
+  Deadline deadline = StartDeadline(clock, wait);
   while (why.empty() && line->Opening()) {
+    ShowNotes(t, *line);
+    if (std::optional<LineQuestion> question = line->Question()) {
+      line->Answer(AskLineQuestion(t, *question));
+      // The time the player took is not the host's.
+      deadline = StartDeadline(clock, wait);
+      why = line->ContinueOpen();
+      continue;
+    }
     if (KeyWaiting(t) && TakeKeyIsEscape(t)) {
       line->Close();
       return {Connect::Escaped, "given up"};
@@ -53,8 +70,10 @@ ConnectResult ConnectTelnet(Terminal& t, std::string_view target, int timeoutSec
     if (!KeyWaiting(t)) IdleWait(t, kIdleMs, line->OpenWaitSource());
     why = line->ContinueOpen();
   }
+  ShowNotes(t, *line);
   if (!why.empty() || !line->IsOpen()) {
     line->Close();
+    if (why == "given up") return {Connect::Escaped, why};
     return {Connect::Failed, why.empty() ? "not connected" : why};
   }
   AttachLine(t.serial, *line);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ssh_target.h"
 #include "platform/telnet_line.h"
 #include "screen/words.h"
 
@@ -22,10 +23,15 @@ char Folded(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' 
 }  // namespace
 
 bool LooksLikeTelnet(std::string_view number) {
-  return HasScheme(number) || number.find(':') != std::string_view::npos;
+  return HasScheme(number) || IsSshAddress(number) || number.find(':') != std::string_view::npos;
 }
 
 std::optional<std::string> TelnetTargetOf(std::string_view number) {
+  if (IsSshAddress(number)) {
+    std::optional<SshTarget> target = SshAddressTarget(number);
+    if (!target) return std::nullopt;
+    return SshAddress(*target);
+  }
   std::string_view address;
   if (HasScheme(number)) {
     address = number.substr(kScheme.size());
@@ -47,6 +53,13 @@ std::optional<std::string> TelnetTargetOf(std::string_view number) {
 }
 
 bool SameTelnetTarget(std::string_view a, std::string_view b) {
+  if (IsSshAddress(a) || IsSshAddress(b)) {
+    std::optional<SshTarget> x = SshAddressTarget(a);
+    std::optional<SshTarget> y = SshAddressTarget(b);
+    return x && y && x->user == y->user && x->port == y->port && x->host.size() == y->host.size() &&
+           std::equal(x->host.begin(), x->host.end(), y->host.begin(),
+                      [](char p, char q) { return Folded(p) == Folded(q); });
+  }
   std::string hostA, hostB;
   int portA = 0, portB = 0;
   if (!ParseTelnetTarget(a, hostA, portA) || !ParseTelnetTarget(b, hostB, portB)) return false;

@@ -6,6 +6,7 @@
 #include "dialer/dial_entry.h"
 #include "platform/dos_files.h"
 #include "platform/exit_chain.h"
+#include "platform/ssh_target.h"
 #include "screen/words.h"
 
 namespace corvane {
@@ -16,12 +17,12 @@ constexpr std::string_view kAddressEnds = "\r\n\f;";
 // The file is read only as far as 15 entries; two header lines come first.
 constexpr int kLinesRead = 2 + kMaxDialEntries - 1;
 
-// An entry's number. A word that begins "telnet://" is an address whose
+// An entry's number. A word that begins "telnet://" or "ssh://" is an address whose
 // dots do not split it, so it is taken from the line itself up to the
 // next ";"; no number a modem dials begins that way, so every other
 // number is the second word, exactly as it always was.
 std::string EntryNumber(std::string_view line, const WordList& w) {
-  if (!MatchesPrefix(w[2], "telnet://")) return w[2];
+  if (!MatchesPrefix(w[2], "telnet://") && !IsSshAddress(w[2])) return w[2];
   std::size_t start = line.find_first_not_of(kDialDelimiters);
   start = line.find_first_of(kDialDelimiters, start);
   start = line.find_first_not_of(kDialDelimiters, start);
@@ -77,8 +78,8 @@ void AddCommandLineHost(DialDirectory& d, std::string_view target) {
     std::optional<std::string> known = TelnetTargetOf(d.entries[static_cast<std::size_t>(i)].number);
     if (known && SameTelnetTarget(*known, target)) return;
   }
-  d.entries[static_cast<std::size_t>(d.count++)] =
-      DialEntry{kCommandLineHostName, "telnet://" + std::string(target)};
+  const std::string number = IsSshAddress(target) ? std::string(target) : "telnet://" + std::string(target);
+  d.entries[static_cast<std::size_t>(d.count++)] = DialEntry{kCommandLineHostName, number};
 }
 
 int TelnetEntryPosition(const DialDirectory& d, std::string_view target) {

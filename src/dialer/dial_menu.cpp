@@ -6,6 +6,7 @@
 #include "core/terminal.h"
 #include "dialer/connection.h"
 #include "dialer/dial_entry.h"
+#include "platform/ssh_target.h"
 #include "screen/boxes.h"
 #include "screen/menu.h"
 #include "screen/screen.h"
@@ -122,7 +123,10 @@ std::string EntryInUse(const DialEntry& entry) { return entry.name + " " + entry
 std::optional<std::string> ReadyToDial(Terminal& t, const DialEntry& entry) {
   if (std::optional<std::string> target = TelnetTargetOf(entry.number)) return target;
   std::string why;
-  if (LooksLikeTelnet(entry.number))
+  if (IsSshAddress(entry.number))
+    why = entry.name + ": " + entry.number +
+          " is not an SSH address (ssh://USER@HOST[:PORT], port 1 to 65535).";
+  else if (LooksLikeTelnet(entry.number))
     why = entry.name + ": " + entry.number +
           " is not a telnet address (telnet://HOST[:PORT], port 1 to 65535).";
   else if (UseModemLine(t, why))

@@ -14,6 +14,14 @@ namespace corvane {
 
 enum class Parity { None, Even, Odd, Space, Mark };
 
+// Something the line needs the player to settle while it opens: a host
+// key to trust, a password, a passphrase.
+struct LineQuestion {
+  std::string text;
+  bool secret = false;  // typed without being shown
+  bool yesNo = false;   // answered Y or N ("y"/"n")
+};
+
 struct LineFormat {
   int dataBits = 8;
   Parity parity = Parity::None;
@@ -37,6 +45,14 @@ class Line {
   virtual bool Opening() const { return false; }
   virtual std::string ContinueOpen() { return {}; }
   virtual WaitSource OpenWaitSource() const { return {}; }
+  // While opening, a question waiting for the player; the open goes no
+  // further until Answer gives the answer (nothing: the player gave up,
+  // and the open fails).
+  virtual std::optional<LineQuestion> Question() const { return std::nullopt; }
+  virtual void Answer(std::optional<std::string> answer) {}
+  // A line of news about the open the player should see ("host key
+  // saved to KNOWN_HOSTS"), each given once; "" when there is none.
+  virtual std::string TakeNote() { return {}; }
   // Puts back everything Open changed (termios, DTR) and releases the fd.
   // Safe to call twice and from the exit chain.
   virtual void Close() = 0;

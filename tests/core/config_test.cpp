@@ -160,6 +160,12 @@ TEST(TelnetTarget, FoundAfterTheWord) {
   EXPECT_EQ(TelnetTarget({"port", "1", "TELNET", "h"}), "h");
   EXPECT_EQ(TelnetTarget({"telnet"}), "");
   EXPECT_EQ(TelnetTarget({"telnets", "h"}), "");
+  // SSH: the address the dialer knows, port 22 unless given.
+  EXPECT_EQ(TelnetTarget({"ssh", "rex@bbs.example.org"}), "ssh://rex@bbs.example.org:22");
+  EXPECT_EQ(TelnetTarget({"SSH", "rex@h:2222"}), "ssh://rex@h:2222");
+  // One the SSH line cannot read is left for it to say so.
+  EXPECT_EQ(TelnetTarget({"ssh", "bbs.example.org"}), "ssh://bbs.example.org");
+  EXPECT_EQ(TelnetTarget({"sshx", "rex@h"}), "");
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ TEST(DialDirectory, TelnetAddressesKeepTheirDotsAndOldNumbersReadAsBefore) {
       {"Dotted;bbs.example.org:23", "Dotted", "bbs"},
       {"1.800.555.1212", "1", "800"},
       {"Night Owl BBS;555-0142.ext", "Night Owl BBS", "555-0142"},
+      {"Over SSH;ssh://rex@bbs.example.org:2222;note", "Over SSH", "ssh://rex@bbs.example.org:2222"},
   };
   for (const Case& c : cases) {
     DialDirectory d;
@@ -116,6 +117,25 @@ TEST(DialDirectory, TheCommandLinesHostIsAddedUnlessAnEntryNamesIt) {
   AddCommandLineHost(d, "bbs.example.org");
   EXPECT_EQ(d.count, kDialSlots);
   EXPECT_EQ(d.entries[kDialSlots - 1].number, "telnet://bbs.example.org");
+}
+
+TEST(DialDirectory, TheCommandLinesSshHostIsAddedAsItIsUnlessAnEntryNamesIt) {
+  struct Case {
+    std::string target;
+    bool added;
+  };
+  const std::vector<Case> cases = {
+      {"ssh://rex@bbs.example.org:22", false},  // the file's entry, port 22 unless given
+      {"ssh://ann@bbs.example.org:22", true},   // another user is another entry
+      {"ssh://rex@bbs.example.org:2222", true},
+  };
+  for (const Case& c : cases) {
+    DialDirectory d;
+    ParseDialDirectory(Lines{"INIT", "DIAL", "Home;ssh://rex@BBS.example.org", "Telnet;telnet://bbs.example.org:22"}, d);
+    AddCommandLineHost(d, c.target);
+    ASSERT_EQ(d.count, c.added ? 4 : 3) << c.target;
+    if (c.added) EXPECT_EQ(d.entries[3].number, c.target);
+  }
 }
 
 TEST(DialDirectory, InitStringSentOnlyWithoutCarrier) {
