@@ -141,6 +141,12 @@ int WaitForLine(Terminal& t, std::string_view delimiters, std::string& line,
       bool ends = c == kLineFeed || line.size() >= kHandOverLength || terminator;
       if (ends) {
         count = SplitWords(delimiters, line, words);
+        // A line of exactly the hand-over length was handed over whole
+        // before its line feed came; the line feed still ends it, or its
+        // reader would never see that line end (a course plot row of 80
+        // characters was lost, and the next row joined the one before).
+        if (count == 0 && c == kLineFeed && screen.end == LineEnd::Length)
+          count = SplitWords(delimiters, screen.text, words);
         if (count > 0) {
           position = 0;
           line.clear();

@@ -335,6 +335,26 @@ TEST_F(WaitForLineTest, TheScreenLineHoldsAPromptHandedOverInPiecesAndAPauseEras
   EXPECT_EQ(screen.end, LineEnd::LineFeed);
 }
 
+// A course plot row of exactly 80 characters (a 20,000-sector game's
+// path wraps there) is handed over whole before its line feed comes. The
+// line feed must still end it: its reader joined the next row to the row
+// before and booked a warp the universe lacks.
+TEST_F(WaitForLineTest, ALineOfExactlyTheHandOverLengthStillEndsAtItsLineFeed) {
+  ScreenLine screen;
+  auto wait = [&] { return WaitForLine(tt.t, kPromptDelimiters, line, "", words, running, screen); };
+  const std::string row = " (16389) > (15290) > (7845) > (7924) > (18494) > (4416) > (16650) > (8150) > 4 >";
+  ASSERT_EQ(row.size(), kHandOverLength);
+  tt.line.Queue(row + "\r\x1b[0m\n 1 > 2\r\x1b[0m\n");
+  EXPECT_GT(wait(), 0);
+  EXPECT_EQ(screen.end, LineEnd::Length);
+  EXPECT_GT(wait(), 0);
+  EXPECT_EQ(screen.end, LineEnd::LineFeed) << "the row's own line feed ends it";
+  EXPECT_EQ(screen.text, row);
+  EXPECT_GT(wait(), 0);
+  EXPECT_EQ(screen.text, " 1 > 2");
+  EXPECT_EQ(screen.end, LineEnd::LineFeed);
+}
+
 TEST_F(WaitForLineTest, TheScreenLineOfAnEndlessLineIsCappedAndMarked) {
   ScreenLine screen;
   tt.line.Queue(std::string(kScreenLineMax + 100, 'x') + "\n");
