@@ -159,7 +159,6 @@ TEST(GameLines, LaterLinesThatAreNoneOfTheMacrosBusiness) {
       "Federation comm-link terminated.",
       "Sub-space comm-link terminated",
       "Message sent on Federation comm-link.",
-      "One turn deducted, 19993 turns left.",
       "Fuel Ore   Selling   2500    100%       0",
       "No Sectors are currently being avoided.",
       "Arriving sector :286  Autopilot disengaging.",

@@ -90,6 +90,7 @@ TEST_P(LargeUniverseTrade, TheMacroTradesBothWaysAndEndsTheShortSectorWithEnter)
   for (int p = 1; p <= kProductCount; ++p)
     if (a[static_cast<std::size_t>(p - 1)] != 'X' && a[static_cast<std::size_t>(p - 1)] != 'Y')
       answers.push_back("-1\r");
+  for (int limit = 0; limit < 3; ++limit) answers.push_back("\r");  // no run limits
 
   PairTrade(tt.t);
 
