@@ -1,7 +1,7 @@
 // Arbitrary bytes as the configuration file CRVN.CFG (line 1 the external
 // program, line 2 port and speed, line 3 the CIM file name) and as the
 // words of a command line. Whatever the file holds, the port is 1..4, the
-// speed one the line can be set to, the universe size 1000..5000, and no
+// speed one the line can be set to, the universe size 1000..20000, and no
 // line kept is longer than 255 characters.
 #include <cstdint>
 #include <span>
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TelnetTarget(words);
   SectorAnalysisState sectors;
   ReadUniverseSize(sectors, words);
-  if (sectors.UniverseSize < 1000 || sectors.UniverseSize > 5000)
+  if (sectors.UniverseSize < kMinUniverseSize || sectors.UniverseSize > kMaxUniverseSize)
     fuzz::Fail(kTarget, "universe size out of range");
   return 0;
 }
