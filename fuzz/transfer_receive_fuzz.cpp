@@ -100,7 +100,7 @@ std::size_t TotalSize(const std::deque<Bytes>& answers) {
 
 bool Known(int code) {
   switch (code) {
-    case result::Success: case result::InitTimeout: case result::HeaderTimeout:
+    case result::Success: case result::Renamed: case result::InitTimeout: case result::HeaderTimeout:
     case result::CharTimeout: case result::BlockTimeout: case result::ShortBlocks:
     case result::NakedBlocks: case result::Cancelled: case result::InvalidName:
     case result::Incomplete: case result::BatchEnd: case result::WriteError:

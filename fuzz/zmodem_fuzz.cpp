@@ -132,7 +132,7 @@ std::deque<Bytes> Script(fuzz::Reader in, std::size_t& dataSent) {
 
 bool Known(int code) {
   switch (code) {
-    case result::Success: case result::InitTimeout: case result::HeaderTimeout:
+    case result::Success: case result::Renamed: case result::InitTimeout: case result::HeaderTimeout:
     case result::BlockTimeout: case result::NakedBlocks: case result::Cancelled:
     case result::InvalidName: case result::Incomplete: case result::WriteError:
       return true;
