@@ -20,10 +20,10 @@
 
 #include "core/main_loop.h"
 #include "core/terminal.h"
-#include "platform/fake_console.h"
-#include "platform/loop_line.h"
-#include "platform/recording_speaker.h"
-#include "platform/virtual_clock.h"
+#include "fakes/fake_console.h"
+#include "fakes/loop_line.h"
+#include "fakes/recording_speaker.h"
+#include "fakes/virtual_clock.h"
 #include "screen/windows.h"
 
 #if CORVANE_HAVE_VTERM

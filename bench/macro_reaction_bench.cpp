@@ -28,9 +28,9 @@
 #include "core/terminal.h"
 #include "macro_bench_support.h"
 #include "macros/trade.h"
-#include "platform/fake_console.h"
+#include "fakes/fake_console.h"
 #include "platform/real_clock.h"
-#include "platform/recording_speaker.h"
+#include "fakes/recording_speaker.h"
 #include "platform/serial_line.h"
 #include "screen/windows.h"
 

@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "../tests/interop/corvane_side.h"
-#include "../tests/interop/pty_pair.h"
+#include "../tests/interop/child_program.h"
 #include "answer_delay_relay.h"
 #include "transfer/file_search.h"
 #include "transfer/transfer_file.h"

@@ -12,12 +12,7 @@
 #include <span>
 #include <string>
 
-#include "core/terminal.h"
-#include "platform/fake_console.h"
-#include "platform/loop_line.h"
-#include "platform/recording_speaker.h"
-#include "platform/virtual_clock.h"
-#include "serial/serial_port.h"
+#include "fakes/fake_terminal.h"
 
 namespace corvane::fuzz {
 
@@ -26,17 +21,9 @@ namespace corvane::fuzz {
   std::abort();
 }
 
-struct FuzzTerminal {
-  LoopLine line;
-  FakeConsole console;
-  VirtualClock clock;
-  RecordingSpeaker speaker{&clock};
-  Terminal t{Host{nullptr, &console, &clock, &speaker}};
-
-  FuzzTerminal() {
-    t.serial.lineFor = [this](int) -> Line* { return &line; };
-    OpenPort(t.serial, 1);
-  }
+// A terminal on fakes with its port open on the loop line.
+struct FuzzTerminal : FakeTerminal {
+  FuzzTerminal() { OpenLine(); }
 };
 
 // Moves into a fresh directory of its own once, so that the files a

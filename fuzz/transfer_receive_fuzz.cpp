@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "download_folder.h"
 #include "fuzz_support.h"
 #include "screen/windows.h"
 #include "transfer/crc16.h"
@@ -145,30 +146,7 @@ void Run(std::span<const std::uint8_t> input, Kind kind) {
 
   // Whatever the headers named, the files are in "in/" and hold no more
   // than the sender sent.
-  std::size_t written = 0;
-  if (DIR* dir = ::opendir("in")) {
-    while (dirent* e = ::readdir(dir)) {
-      std::string name = std::string("in/") + e->d_name;
-      struct stat st {};
-      if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        written += static_cast<std::size_t>(st.st_size);
-        ::unlink(name.c_str());
-      }
-    }
-    ::closedir(dir);
-  }
-  if (written > sent) fuzz::Fail(kTarget, "more was written than was sent");
-  if (DIR* dir = ::opendir(".")) {
-    while (dirent* e = ::readdir(dir)) {
-      std::string name = e->d_name;
-      if (name != "." && name != ".." && name != "in")
-        fuzz::Fail(kTarget, "a file was made outside the directory given");
-    }
-    ::closedir(dir);
-  }
-  ::rmdir("in");
-  struct stat st {};
-  if (::stat("in", &st) == 0) fuzz::Fail(kTarget, "a directory was made inside in/");
+  fuzz::CheckDownloadStayedIn(kTarget, "in", sent);
 }
 
 }  // namespace

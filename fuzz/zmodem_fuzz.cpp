@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "download_folder.h"
 #include "fuzz_support.h"
 #include "transfer/transfer_result.h"
 #include "transfer/transfer_status.h"
@@ -167,30 +168,7 @@ void Download(std::span<const std::uint8_t> input) {
   if (!Known(code)) fuzz::Fail(kTarget, "unknown result");
   if (counters.bytes > sent) fuzz::Fail(kTarget, "more counted than was sent");
 
-  std::size_t written = 0;
-  if (DIR* dir = ::opendir("in")) {
-    while (dirent* e = ::readdir(dir)) {
-      std::string name = e->d_name;
-      if (name == "." || name == "..") continue;
-      std::string path = "in/" + name;
-      struct stat st {};
-      if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        fuzz::Fail(kTarget, "something not a plain file was made");
-      written += static_cast<std::size_t>(st.st_size);
-      ::unlink(path.c_str());
-    }
-    ::closedir(dir);
-  }
-  if (written > sent) fuzz::Fail(kTarget, "more was written than was sent");
-  if (DIR* dir = ::opendir(".")) {
-    while (dirent* e = ::readdir(dir)) {
-      std::string name = e->d_name;
-      if (name != "." && name != ".." && name != "in")
-        fuzz::Fail(kTarget, "a file was made outside the directory given");
-    }
-    ::closedir(dir);
-  }
-  ::rmdir("in");
+  fuzz::CheckDownloadStayedIn(kTarget, "in", sent);
 }
 
 // The same sender, but one that never falls silent: its answers come

@@ -11,8 +11,10 @@
 #include "ansi/replay_file.h"
 #include "core/events.h"
 #include "core/terminal.h"
+#include "core/terminal_dialog.h"
 #include "platform/clock.h"
-#include "screen/line_editor.h"
+#include "dialog/line_editor.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -83,7 +85,7 @@ double AskDelay(Terminal& t, std::uint8_t normal, std::uint8_t refusal) {
     WriteLine(s, kDelayPrompt);
     WriteLine(s, kDelayDefault);
     ClearToEndOfLine(s);  // a refused answer does not linger under the new one
-    if (std::optional<double> delay = ReplayDelayFromAnswer(EditLine(t))) return *delay;
+    if (std::optional<double> delay = ReplayDelayFromAnswer(EditLine(DialogFor(t)))) return *delay;
     GoTo(s, 1, kRefusalRow);
     s.attribute = refusal;
     WriteLine(s, kRefusal1);
@@ -107,28 +109,24 @@ int ReadPlainKey(Terminal& t) {
 void FreezeReplay(Terminal& t) {
   Screen& s = t.screen;
   const std::uint8_t attribute = s.attribute;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay prompt(s, AfterOverlay::Cursor);
   GoTo(s, kPausePromptColumn, kPausePromptRow);
   s.attribute = kRefusalColours;
   WriteText(s, kPausePrompt);
   while (ReadPlainKey(t) != kSpace) {
   }
   s.attribute = attribute;
-  RestoreScreen(s);
-  GoTo(s, cursor.column, cursor.row);
 }
 
 // D: a new delay asked for over the replay, which comes back afterwards.
 double ChangeDelay(Terminal& t) {
   Screen& s = t.screen;
   const std::uint8_t attribute = s.attribute;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay dialog(s, AfterOverlay::Cursor);
   s.attribute = kDelayDialogColours;
   ClearWindow(s);
   const double delay = AskDelay(t, kDelayDialogColours, kDelayDialogRefusal);
   s.attribute = attribute;
-  RestoreScreen(s);
-  GoTo(s, cursor.column, cursor.row);
   return delay;
 }
 
@@ -170,15 +168,12 @@ bool PlayScript(Terminal& t, ViewerFile& file, double delay) {
 // before the replay starts. Nothing when the user gave up.
 std::optional<double> ChooseScript(Terminal& t, ViewerFile& file) {
   Screen& s = t.screen;
-  SaveScreen(s);
+  Overlay questions(s, AfterOverlay::ScreenOnly);
   WriteLine(s, "");
   WriteLine(s, kNamePrompt);
-  if (!OpenTypedFile(t, file, kRetryPrompt)) {
-    RestoreScreen(s);
-    return std::nullopt;
-  }
+  if (!OpenTypedFile(t, file, kRetryPrompt)) return std::nullopt;
   const double delay = AskDelay(t, kReplayColours, kRefusalColours);
-  RestoreScreen(s);
+  questions.Close();
   ClearWindow(s);
   return delay;
 }
@@ -193,7 +188,7 @@ void EndPrompt(Terminal& t, const ViewerFile& file) {
   else
     WriteLine(s, " The rest could not be read: " + file.ReadError());
   WriteText(s, kEndPrompt);
-  EditLine(t);
+  EditLine(DialogFor(t));
 }
 
 }  // namespace
@@ -214,7 +209,7 @@ void ReplayGameScript(Terminal& t) {
   Screen& s = t.screen;
   const bool ansiWasEnabled = t.ansi.AnsiEnabled;
   t.ansi.AnsiEnabled = true;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay window(s);
   DrawBanner(s);
   s.attribute = kReplayColours;
   SelectWindow(s, TerminalWindow);
@@ -228,9 +223,7 @@ void ReplayGameScript(Terminal& t) {
 
   SetNormalColours(s);
   ClearWindow(s);
-  RestoreScreen(s);
-  SelectWindow(s, TerminalWindow);
-  GoTo(s, cursor.column, cursor.row);
+  window.Close();
   t.ansi.AnsiEnabled = ansiWasEnabled;
 }
 

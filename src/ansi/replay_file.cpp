@@ -8,7 +8,8 @@
 #include <cstring>
 
 #include "core/terminal.h"
-#include "screen/line_editor.h"
+#include "core/terminal_dialog.h"
+#include "dialog/line_editor.h"
 #include "screen/screen.h"
 
 namespace corvane {
@@ -100,7 +101,7 @@ std::string ViewerFile::ReadLine(std::size_t maxKept) {
 
 bool OpenTypedFile(Terminal& t, ViewerFile& file, std::string_view retryPrompt) {
   for (;;) {
-    const std::string name = EditLine(t);
+    const std::string name = EditLine(DialogFor(t));
     if (name.empty()) return false;
     if (file.Open(name)) return true;
     WriteLine(t.screen, "");

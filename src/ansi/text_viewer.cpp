@@ -6,7 +6,9 @@
 
 #include "ansi/replay_file.h"
 #include "core/terminal.h"
-#include "screen/line_editor.h"
+#include "core/terminal_dialog.h"
+#include "dialog/line_editor.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -68,7 +70,7 @@ void ShowPages(Terminal& t, ViewerFile& file) {
     else
       WriteLine(s, "");
     WriteLine(s, atEnd ? kExitPrompt : kContinuePrompt);
-    EditLine(t);
+    EditLine(DialogFor(t));
   } while (!atEnd);
 }
 
@@ -92,23 +94,18 @@ void ViewTextFile(Terminal& t) {
   Screen& s = t.screen;
   SetTextColour(s, colour::White);
   SetBackground(s, colour::Blue);
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay window(s, AfterOverlay::TerminalNormal);
   SelectWindow(s, StatusLine);
   ClearWindow(s);
   WriteText(s, kBanner);
   SelectWindow(s, TerminalWindow);
-  GoTo(s, cursor.column, cursor.row);
+  GoTo(s, window.Cursor().column, window.Cursor().row);
   WriteLine(s, "");
   WriteLine(s, kNamePrompt);
 
   ViewerFile file;
   if (OpenTypedFile(t, file, kRetryPrompt)) ShowPages(t, file);
   file.Close();
-
-  SetNormalColours(s);
-  RestoreScreen(s);
-  SelectWindow(s, TerminalWindow);
-  GoTo(s, cursor.column, cursor.row);
 }
 
 }  // namespace corvane

@@ -3,8 +3,10 @@
 #include "capture/capture.h"
 #include "capture/text_upload.h"
 #include "core/terminal.h"
+#include "core/terminal_dialog.h"
 #include "screen/boxes.h"
-#include "screen/menu.h"
+#include "dialog/menu.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -20,7 +22,7 @@ enum MenuItem { kOpen = 1, kClose = 2, kSave = 3, kUpload = 4 };
 
 void BufferMenu(Terminal& t) {
   Screen& s = t.screen;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay menuWindow(s, AfterOverlay::ScreenOnly);
   AllowMenuEscape(s);
   UseSingleLineBoxes(s);
   MenuList menu;
@@ -28,8 +30,8 @@ void BufferMenu(Terminal& t) {
   menu.Add("Close Buffer");
   menu.Add("Save Buffer");
   menu.Add("Upload text file");
-  const int chosen = ChooseFromMenu(t, kMenuColumn, kMenuRow, menu);
-  RestoreScreen(s);
+  const int chosen = ChooseFromMenu(DialogFor(t), kMenuColumn, kMenuRow, menu);
+  menuWindow.Close();
   SetNormalColours(s);
   switch (chosen) {
     case kOpen:
@@ -50,8 +52,9 @@ void BufferMenu(Terminal& t) {
     default:
       break;  // ESC
   }
-  SelectWindow(s, TerminalWindow);
-  GoTo(s, cursor.column, cursor.row);
+  // The chosen feature has had its own windows; the cursor goes back to
+  // where the menu found it.
+  GoToTerminal(s, menuWindow.Cursor().column, menuWindow.Cursor().row);
 }
 
 }  // namespace corvane

@@ -11,6 +11,7 @@
 #include "core/events.h"
 #include "core/terminal.h"
 #include "platform/exit_chain.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -43,7 +44,7 @@ const CaptureTexts& TextsOf(int fileNumber) { return kTexts[fileNumber == 2 ? 1 
 // blanks; two seconds; then the screen as it was.
 void ShowCaptureMessage(Terminal& t, std::string_view text, int foreground, int background) {
   Screen& s = t.screen;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay message(s, AfterOverlay::Cursor);
   SetTextColour(s, foreground);
   SetBackground(s, background);
   const std::string blanks(text.size(), ' ');
@@ -55,8 +56,6 @@ void ShowCaptureMessage(Terminal& t, std::string_view text, int foreground, int 
   WriteText(s, blanks);
   Pause(t, kMessageMs);
   SetNormalColours(s);
-  RestoreScreen(s);
-  GoTo(s, cursor.column, cursor.row);
 }
 
 std::span<const std::uint8_t> Pending(const CaptureBuffer& b) {
@@ -186,7 +185,7 @@ void OpenCapture(Terminal& t, int fileNumber, std::string_view presetName) {
   if (b.attached) return;
 
   Screen& s = t.screen;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay window(s, AfterOverlay::Cursor);
   ClearWindow(s);
   WriteLine(s, "");
   std::string name(presetName);
@@ -195,8 +194,6 @@ void OpenCapture(Terminal& t, int fileNumber, std::string_view presetName) {
     return !b.file.Create(hostName);
   });
   FollowAttachments(t.capture);
-  RestoreScreen(s);
-  GoTo(s, cursor.column, cursor.row);
 }
 
 void CloseCapture(Terminal& t, int fileNumber) {
@@ -208,7 +205,7 @@ void SaveCapture(Terminal& t, int fileNumber) {
   CaptureBuffer& b = CaptureFile(t, fileNumber);
   b.capturing = false;
   Screen& s = t.screen;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay window(s, AfterOverlay::Cursor);
   ClearWindow(s);
 
   if (b.attached) {
@@ -252,8 +249,6 @@ void SaveCapture(Terminal& t, int fileNumber) {
       }
     }
   }
-  RestoreScreen(s);
-  GoTo(s, cursor.column, cursor.row);
 }
 
 void PrepareCapturesForShell(Terminal& t) {

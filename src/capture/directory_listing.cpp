@@ -10,8 +10,10 @@
 #include "capture/file_prompt.h"
 #include "core/events.h"
 #include "core/terminal.h"
+#include "core/terminal_dialog.h"
 #include "platform/dos_pattern.h"
-#include "screen/line_editor.h"
+#include "dialog/line_editor.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -110,10 +112,10 @@ std::string ListingLine(const DirectoryEntry& entry) {
 
 void ListDirectory(Terminal& t) {
   Screen& s = t.screen;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay window(s);
   ClearWindow(s);
   WriteText(s, kPathPrompt);
-  const std::string pattern = DirectoryPattern(HostFileName(EditLine(t)));
+  const std::string pattern = DirectoryPattern(HostFileName(EditLine(DialogFor(t))));
   WriteLine(s, "");
 
   std::vector<DirectoryEntry> entries;
@@ -137,8 +139,6 @@ void ListDirectory(Terminal& t) {
   }
   WriteText(s, kDonePrompt);
   WaitForEnterOrEscape(t);
-  RestoreScreen(s);
-  GoToTerminal(s, cursor.column, cursor.row);
 }
 
 }  // namespace corvane

@@ -1,8 +1,9 @@
 #include "capture/file_prompt.h"
 
 #include "core/terminal.h"
+#include "core/terminal_dialog.h"
 #include "platform/cp437.h"
-#include "screen/line_editor.h"
+#include "dialog/line_editor.h"
 #include "screen/screen.h"
 
 namespace corvane {
@@ -74,7 +75,7 @@ std::string HostFileName(std::string_view typed) {
 
 std::string AskForName(Terminal& t, std::string_view prompt) {
   WriteLine(t.screen, prompt);
-  return EditLine(t);
+  return EditLine(DialogFor(t));
 }
 
 bool OpenAsNamed(Terminal& t, std::string name, std::string_view retryPrompt,

@@ -10,6 +10,7 @@
 #include "core/events.h"
 #include "core/terminal.h"
 #include "platform/exit_chain.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -48,7 +49,7 @@ void EndTextUpload(Terminal& t) {
 
 void StartTextUpload(Terminal& t) {
   Screen& s = t.screen;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay window(s, AfterOverlay::Cursor);
   SetPromptColours(s);
   ClearWindow(s);
   WriteLine(s, "");
@@ -68,8 +69,6 @@ void StartTextUpload(Terminal& t) {
     u.held = false;
   }
   SetNormalColours(s);
-  RestoreScreen(s);
-  GoTo(s, cursor.column, cursor.row);
 }
 
 void SendUploadCharacter(Terminal& t) {

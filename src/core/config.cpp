@@ -11,7 +11,7 @@
 #include "platform/dos_files.h"
 #include "platform/exit_chain.h"
 #include "platform/ssh_target.h"
-#include "screen/line_editor.h"
+#include "dialog/line_editor.h"
 #include "screen/words.h"
 
 namespace corvane {

@@ -9,6 +9,7 @@
 #include "core/events.h"
 #include "core/key_table.h"
 #include "core/terminal.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -60,7 +61,7 @@ int WriteTable(Screen& s) {
 
 void ShowHelpScreen(Terminal& t) {
   Screen& s = t.screen;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay window(s, AfterOverlay::TerminalNormal);
   SelectWindow(s, TerminalWindow);
   SetTextColour(s, colour::LightRed);
   SetBackground(s, colour::Black);
@@ -83,11 +84,6 @@ void ShowHelpScreen(Terminal& t) {
   // Any key closes the screen. An extended key is two codes: both are
   // taken, or its scan code would reach the loop as a typed character.
   if (ReadKey(t) == 0) ReadKey(t);
-
-  SetNormalColours(s);
-  RestoreScreen(s);
-  SelectWindow(s, TerminalWindow);
-  GoTo(s, cursor.column, cursor.row);
 }
 
 }  // namespace corvane

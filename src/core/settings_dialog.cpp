@@ -11,7 +11,10 @@
 
 #include "core/events.h"
 #include "core/terminal.h"
-#include "screen/line_editor.h"
+#include "core/terminal_dialog.h"
+#include "dialog/line_editor.h"
+#include "dialog/pause_box.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -126,7 +129,7 @@ int AskDialerDelay(Terminal& t) {
   double& delay = t.dial.DialerDelay;
   for (;;) {
     std::array<double, 1> value{};
-    if (ReadNumbers(t, value)) delay = value[0];
+    if (ReadNumbers(DialogFor(t), value)) delay = value[0];
     if (delay < kMinDialerDelay)
       WriteLine(s, " R too small.  Enter another value ");
     else if (delay > kMaxDialerDelay)
@@ -134,7 +137,7 @@ int AskDialerDelay(Terminal& t) {
     else
       break;
   }
-  return PressEnterPrompt(t);
+  return PressEnterPrompt(DialogFor(t));
 }
 
 constexpr auto kAutoDownloadText = std::to_array<std::string_view>({
@@ -197,7 +200,7 @@ int AskSwitch(Terminal& t, const SwitchScreen& screen) {
   }
   WriteLine(s, "");
   WriteLine(s, SwitchState(screen, on));
-  return PressEnterPrompt(t);
+  return PressEnterPrompt(DialogFor(t));
 }
 
 int AskTradeSetting(Terminal& t, const SettingsScreen& screen) {
@@ -210,17 +213,17 @@ int AskTradeSetting(Terminal& t, const SettingsScreen& screen) {
     WriteLines(s, screen.explanation);
     SetTextColour(s, colour::LightRed);
     std::array<double, 2> values{};
-    if (ReadNumbers(t, std::span<double>(values.data(), screen.count)))
+    if (ReadNumbers(DialogFor(t), std::span<double>(values.data(), screen.count)))
       screen.store(t.trade, values);
   } while (!screen.accepted(t.trade));
-  return PressEnterPrompt(t);
+  return PressEnterPrompt(DialogFor(t));
 }
 
 }  // namespace
 
 void SettingsDialog(Terminal& t) {
   Screen& s = t.screen;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay window(s, AfterOverlay::TerminalNormal);
   SetTextColour(s, colour::LightRed);
   SetBackground(s, colour::Black);
 
@@ -229,11 +232,6 @@ void SettingsDialog(Terminal& t) {
     if (!left) left = AskTradeSetting(t, screen) == kEscape;
   for (const SwitchScreen& screen : kSwitchScreens)
     if (!left) left = AskSwitch(t, screen) == kEscape;
-
-  SetNormalColours(s);
-  RestoreScreen(s);
-  SelectWindow(s, TerminalWindow);
-  GoTo(s, cursor.column, cursor.row);
 }
 
 }  // namespace corvane

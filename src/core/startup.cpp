@@ -10,13 +10,15 @@
 #include "core/line_watch.h"
 #include "core/main_loop.h"
 #include "core/terminal.h"
+#include "core/terminal_dialog.h"
+#include "core/title_banner.h"
 #include "dialer/connection.h"
 #include "dialer/dial_file.h"
 #include "macros/trade_startup.h"
 #include "sectors/sector_state.h"
 #include "platform/exit_chain.h"
 #include "screen/boxes.h"
-#include "screen/menu.h"
+#include "dialog/menu.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "screen/wrapped_text.h"
@@ -41,12 +43,12 @@ void AskPortAndSpeed(Terminal& t) {
   ports.Add("2) Com2 (internal modem)");
   ports.Add("3) Com3 (internal modem)");
   ports.Add("4) Com4 (internal modem)");
-  t.core.PortNumber = ChooseFromMenu(t, 30, 10, ports);
+  t.core.PortNumber = ChooseFromMenu(DialogFor(t), 30, 10, ports);
 
   TitleBox(t.screen, 2, 2, "Choose Baud Rate ");
   MenuList speeds;
   for (unsigned s : kMenuSpeeds) speeds.Add(std::to_string(s));
-  int chosen = ChooseFromMenu(t, 20, 10, speeds);
+  int chosen = ChooseFromMenu(DialogFor(t), 20, 10, speeds);
   t.core.LineSpeed = kMenuSpeeds[static_cast<std::size_t>(chosen < 1 ? 1 : chosen) - 1];
 }
 

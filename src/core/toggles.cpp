@@ -5,6 +5,7 @@
 #include "core/events.h"
 #include "core/input_line.h"
 #include "core/terminal.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -18,14 +19,11 @@ constexpr std::uint8_t kSevenBits = 127;
 // are those of the moment (an ANSI colour in force colours the message).
 void ShowToggleMessage(Terminal& t, std::string_view message) {
   Screen& s = t.screen;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay window(s);
   SelectStatusMessage(s);
   ClearWindow(s);
   WriteText(s, message);
   Pause(t, kToggleMessageMs);
-  RestoreScreen(s);
-  SelectWindow(s, TerminalWindow);
-  GoTo(s, cursor.column, cursor.row);
 }
 
 bool Flip(bool& flag) { return flag = !flag; }

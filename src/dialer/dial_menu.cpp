@@ -4,11 +4,13 @@
 #include <string_view>
 
 #include "core/terminal.h"
+#include "core/terminal_dialog.h"
 #include "dialer/connection.h"
 #include "dialer/dial_entry.h"
 #include "platform/ssh_target.h"
 #include "screen/boxes.h"
-#include "screen/menu.h"
+#include "dialog/menu.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "screen/wrapped_text.h"
@@ -95,15 +97,13 @@ std::string DialMenuItem(int position, const DialEntry& entry) {
 
 int ChooseDialEntry(Terminal& t, int marked) {
   Screen& s = t.screen;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay window(s);
   SelectWindow(s, TerminalWindow);
   UseSingleLineBoxes(s);
   AllowMenuEscape(s);
   MenuMarking marking{marked, [&t](int item) { DrawBanner(t, item); }};
-  const int chosen = ChooseFromMenu(t, kMenuColumn, kMenuRow, DirectoryMenu(t.dial), marking);
-  RestoreScreen(s);
-  SelectWindow(s, TerminalWindow);
-  GoTo(s, cursor.column, cursor.row);
+  const int chosen = ChooseFromMenu(DialogFor(t), kMenuColumn, kMenuRow, DirectoryMenu(t.dial), marking);
+  window.Close();
   UseDoubleLineBoxes(s);
   return chosen;
 }

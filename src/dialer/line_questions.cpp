@@ -4,7 +4,8 @@
 
 #include "core/events.h"
 #include "core/terminal.h"
-#include "screen/line_editor.h"
+#include "core/terminal_dialog.h"
+#include "dialog/line_editor.h"
 #include "screen/screen.h"
 #include "screen/wrapped_text.h"
 
@@ -72,7 +73,7 @@ std::optional<std::string> AskLineQuestion(Terminal& t, const LineQuestion& ques
   }
   if (question.secret) return ReadSecretLine(t);
   bool left = false;
-  std::string answer = EditLine(t, left);
+  std::string answer = EditLine(DialogFor(t), left);
   WriteNotice(t.screen, "", colour::Yellow);
   if (left) return std::nullopt;
   return answer;

@@ -15,6 +15,7 @@
 #include "dialer/dial_menu.h"
 #include "macros/wait_for_line.h"
 #include "platform/clock.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "screen/words.h"
@@ -232,7 +233,7 @@ void Redial(Terminal& t, int carrierWaitSeconds) {
                 std::string{}, WordList{}};
   const bool telnet = !run.target.empty();
 
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay window(s, AfterOverlay::TerminalNormal);
   DrawBackdrop(s);
   if (!telnet) SendDialCommand(t, position);
 
@@ -254,11 +255,6 @@ void Redial(Terminal& t, int carrierWaitSeconds) {
     t.connection.inUse = EntryInUse(entry);
     t.connection.entry = position;
   }
-
-  SetNormalColours(s);
-  RestoreScreen(s);
-  SelectWindow(s, TerminalWindow);
-  GoTo(s, cursor.column, cursor.row);
 }
 
 }  // namespace corvane

@@ -7,18 +7,17 @@
 #include <string_view>
 
 #include "macros/port_model.h"
-#include "screen/windows.h"
+#include "screen/overlay.h"
 
 namespace corvane {
 
 struct Terminal;
 
 // Saves the screen and opens the dialogue window, yellow on blue, with the
-// heading on a line of its own when there is one.
-CursorPosition OpenMacroDialogue(Terminal& t, std::string_view heading);
-// Restores the screen as it was before the dialogue, in the terminal
-// window in white on black.
-void CloseMacroDialogue(Terminal& t, CursorPosition cursor);
+// heading on a line of its own when there is one. Closing it restores the
+// screen as it was before the dialogue, in the terminal window in white
+// on black.
+Overlay OpenMacroDialogue(Terminal& t, std::string_view heading);
 
 // Writes the question, reads a line with the line editor and ends the
 // line on the screen. Gives the line as typed; nothing when the user left

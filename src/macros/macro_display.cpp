@@ -7,6 +7,7 @@
 #include "core/events.h"
 #include "core/terminal.h"
 #include "macros/wait_for_line.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -42,11 +43,11 @@ void ShowMacroTitle(Terminal& t, std::string_view title, int foreground, int bac
 
 namespace {
 
-// Saves the screen and draws the box; gives the cursor to put back.
-CursorPosition DrawMessageBox(Terminal& t, std::string_view message, int foreground, int background,
+// Saves the screen and draws the box; the box goes when its overlay does.
+Overlay DrawMessageBox(Terminal& t, std::string_view message, int foreground, int background,
                               int firstRow, BoxLineEnd lineEnd) {
   Screen& s = t.screen;
-  CursorPosition cursor = SaveScreen(s);
+  Overlay box(s, AfterOverlay::TerminalNormal);
   SetTextColour(s, foreground);
   SetBackground(s, background);
   const std::string blanks(message.size(), ' ');
@@ -58,23 +59,15 @@ CursorPosition DrawMessageBox(Terminal& t, std::string_view message, int foregro
     else
       WriteText(s, lines[i]);
   }
-  return cursor;
-}
-
-void CloseMessageBox(Terminal& t, CursorPosition cursor) {
-  Screen& s = t.screen;
-  SetNormalColours(s);
-  RestoreScreen(s);
-  GoToTerminal(s, cursor.column, cursor.row);
+  return box;
 }
 
 }  // namespace
 
 void ShowMessageBox(Terminal& t, std::string_view message, int foreground, int background, int firstRow,
                     BoxLineEnd lineEnd, int ms) {
-  CursorPosition cursor = DrawMessageBox(t, message, foreground, background, firstRow, lineEnd);
+  Overlay box = DrawMessageBox(t, message, foreground, background, firstRow, lineEnd);
   Pause(t, ms);
-  CloseMessageBox(t, cursor);
 }
 
 void ShowLinesBox(Terminal& t, const std::vector<std::string>& lines, int foreground, int background,
@@ -84,7 +77,7 @@ void ShowLinesBox(Terminal& t, const std::vector<std::string>& lines, int foregr
   std::size_t width = 0;
   for (const std::string& line : lines) width = std::max(width, line.size() + 2);
   width = std::min(width, kRoom);
-  CursorPosition cursor = SaveScreen(s);
+  Overlay box(s, AfterOverlay::TerminalNormal);
   SetTextColour(s, foreground);
   SetBackground(s, background);
   int row = firstRow;
@@ -98,7 +91,6 @@ void ShowLinesBox(Terminal& t, const std::vector<std::string>& lines, int foregr
   put("");
   ShowScreen(t, true);
   Pause(t, ms);
-  CloseMessageBox(t, cursor);
 }
 
 std::string RefusalText(std::string_view reason) {
@@ -107,12 +99,11 @@ std::string RefusalText(std::string_view reason) {
 }
 
 void ShowRefusalBox(Terminal& t, std::string_view reason) {
-  CursorPosition cursor =
+  Overlay box =
       DrawMessageBox(t, RefusalText(reason), colour::White, colour::Red, kMessageBoxRow, BoxLineEnd::None);
   ShowScreen(t, true);
   AlertTune(t);
   Pause(t, kGameRefusalBoxMs);
-  CloseMessageBox(t, cursor);
 }
 
 }  // namespace corvane

@@ -53,12 +53,12 @@ std::optional<std::int32_t> AskExperience(Terminal& t) {
 }
 
 std::optional<StealPort> StartStealDialogue(Terminal& t, std::string_view heading,
-                                            std::string_view typeQuestion, CursorPosition& cursor) {
-  cursor = OpenMacroDialogue(t, heading);
+                                            std::string_view typeQuestion, std::optional<Overlay>& dialogue) {
+  dialogue.emplace(OpenMacroDialogue(t, heading));
   bool buysEquipment = true;
   auto port = AskStealPort(t, typeQuestion, buysEquipment);
   if (!port) {
-    CloseMacroDialogue(t, cursor);
+    dialogue->Close();
     if (!buysEquipment) ShowNoEquipmentBox(t);
   }
   return port;

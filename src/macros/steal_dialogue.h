@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "macros/port_model.h"
-#include "screen/windows.h"
+#include "screen/overlay.h"
 
 namespace corvane {
 
@@ -38,6 +38,6 @@ std::optional<std::int32_t> AskExperience(Terminal& t);
 // shown, and nothing is returned; when the user leaves the question, the
 // dialogue is closed and nothing is returned.
 std::optional<StealPort> StartStealDialogue(Terminal& t, std::string_view heading,
-                                            std::string_view typeQuestion, CursorPosition& cursor);
+                                            std::string_view typeQuestion, std::optional<Overlay>& dialogue);
 
 }  // namespace corvane

@@ -32,19 +32,16 @@ void ShowPlan(Terminal& t, const StealPlan& plan) {
 }
 
 std::optional<PlannedSteal> AskPlan(Terminal& t, std::string_view heading, std::string_view title) {
-  CursorPosition cursor;
-  auto port = StartStealDialogue(t, heading, "         Port Type: ", cursor);
+  std::optional<Overlay> dialogue;
+  auto port = StartStealDialogue(t, heading, "         Port Type: ", dialogue);
   if (!port) return std::nullopt;
   PlannedSteal planned{*port, {}};
   const std::optional<std::int32_t> experience = AskExperience(t);
   const std::optional<std::int32_t> totalHolds = experience ? AskStealHolds(t) : std::nullopt;
-  if (!totalHolds) {
-    CloseMacroDialogue(t, cursor);
-    return std::nullopt;
-  }
+  if (!totalHolds) return std::nullopt;
   planned.plan = PlanThefts(*experience, *totalHolds);
   ShowPlan(t, planned.plan);
-  CloseMacroDialogue(t, cursor);
+  dialogue->Close();
   ShowStealTitle(t, title);
   return planned;
 }

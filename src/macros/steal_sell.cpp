@@ -19,12 +19,12 @@ struct StealSetup {
 // The dialogue both macros share. Nothing when the port does not buy
 // Equipment (the refusal has been shown).
 std::optional<StealSetup> AskSetup(Terminal& t, std::string_view heading, std::string_view title) {
-  CursorPosition cursor;
-  auto port = StartStealDialogue(t, heading, "        Port Type: ", cursor);
+  std::optional<Overlay> dialogue;
+  auto port = StartStealDialogue(t, heading, "        Port Type: ", dialogue);
   if (!port) return std::nullopt;
   StealSetup setup{*port, {}};
   const std::optional<std::int32_t> holds = AskStealHolds(t);
-  CloseMacroDialogue(t, cursor);
+  dialogue->Close();
   if (!holds) return std::nullopt;
   setup.holdPlan[3] = *holds;
   ShowStealTitle(t, title);

@@ -170,7 +170,7 @@ PairAnswer AskPair(Terminal& t, Pair& pair) {
 }  // namespace
 
 void PairTrade(Terminal& t) {
-  CursorPosition cursor = OpenMacroDialogue(t, "");
+  Overlay dialogue = OpenMacroDialogue(t, "");
   MacroWait w(t);
   PortTerms terms1 = StartingTerms(t.trade);
   PortTerms terms2 = terms1;
@@ -178,11 +178,11 @@ void PairTrade(Terminal& t) {
   Pair pair;
   const PairAnswer answer = AskPair(t, pair);
   if (answer != PairAnswer::Trade) {
-    CloseMacroDialogue(t, cursor);
+    dialogue.Close();
     if (answer == PairAnswer::NoProducts) ShowNoProductsBox(t);
     return;
   }
-  CloseMacroDialogue(t, cursor);
+  dialogue.Close();
 
   // The ship must be at port 1: docking anywhere else trades at a port
   // the pair does not name, or waits for ever.

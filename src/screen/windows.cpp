@@ -2,9 +2,6 @@
 
 #include <array>
 
-#include "core/events.h"
-#include "core/terminal.h"
-
 namespace corvane {
 namespace {
 
@@ -17,20 +14,6 @@ constexpr std::array<StatusLabel, 7> kStatusLabels{{
     {"PgUp-Upload", 4},
     {"PgDn-DnLoad", 4},
 }};
-
-// Shorter than the status line, so writing it never wraps and scrolls the
-// one-row window away.
-constexpr std::string_view kTitleLine =
-    "Corvane  v1.00   A terminal for Tradewars 2002 with trade and probe macros";
-static_assert(kTitleLine.size() < kScreenColumns);
-
-constexpr int kTitlePauseMs = 4000;
-constexpr int kEnterPromptRow = 22;
-constexpr std::string_view kEnterPromptRule = "======================================";
-constexpr std::string_view kEnterPromptText = "Press ENTER to continue, ESC to exit. ";
-
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
 
 void WriteRun(Screen& s, std::uint8_t c, int count) {
   for (int i = 0; i < count; ++i) WriteChar(s, c);
@@ -112,26 +95,6 @@ void DrawStatusLine(Screen& s) {
   GoTo(s, column, row);
 }
 
-int PressEnterPrompt(Terminal& t) {
-  Screen& s = t.screen;
-  const int foreground = s.attribute & 0x0F;
-  SetTextColour(s, colour::White);
-  GoTo(s, 1, kEnterPromptRow);
-  WriteText(s, kEnterPromptRule);
-  GoTo(s, 1, kEnterPromptRow + 1);
-  WriteText(s, kEnterPromptText);
-  int key = 0;
-  for (;;) {
-    key = ReadKey(t);
-    if (key == kEnter || key == kEscape) break;
-    // An extended key arrives as 0 and its scan code; neither may end the
-    // prompt, even a scan code that happens to equal 13 or 27.
-    if (key == 0) ReadKey(t);
-  }
-  SetTextColour(s, foreground);
-  return key;
-}
-
 void SingleBox(Screen& s, int left, int top, int right, int bottom) {
   const int run = right - left - 1;
   GoTo(s, left, top);
@@ -159,26 +122,6 @@ void BoxedWindow(Screen& s, int left, int top, int right, int bottom) {
 void HorizontalRule(Screen& s, int style, int row) {
   GoTo(s, 1, row);
   WriteRun(s, style == 1 ? 196 : 205, kScreenColumns - 1);
-}
-
-void ShowTitleBanner(Terminal& t) {
-  Screen& s = t.screen;
-  SetNormalColours(s);
-  s.depth = 0;
-  s.buffersProvided = true;
-  SetWindow(s, 1, 1, kScreenColumns, kScreenRows);
-  ClearWindow(s);
-  SelectWindow(s, StatusLine);
-  SetTextColour(s, colour::White);
-  SetBackground(s, colour::Red);
-  ClearWindow(s);
-  HideCursor(s);
-  WriteText(s, kTitleLine);
-  Pause(t, kTitlePauseMs);
-  SelectWindow(s, TerminalWindow);
-  SetNormalColours(s);
-  ClearWindow(s);
-  ShowCursor(s);
 }
 
 void ReleaseScreen(Screen& s) {

@@ -1,7 +1,6 @@
 #pragma once
 // The fixed layout (status line on row 1, terminal window below), the
-// saved-screen stack, the label bar, the "Press ENTER" prompt, simple
-// boxes and rules, and the title banner.
+// saved-screen stack, the label bar, simple boxes and rules.
 
 #include <span>
 #include <string_view>
@@ -9,8 +8,6 @@
 #include "screen/screen.h"
 
 namespace corvane {
-
-struct Terminal;
 
 constexpr int StatusLine = 1;
 constexpr int TerminalWindow = 2;
@@ -44,12 +41,9 @@ void RestoreScreen(Screen& s);
 
 void DrawLabelBar(Screen& s, std::span<const StatusLabel> labels);
 void DrawStatusLine(Screen& s);
-// Rows 22 and 23 of the current window; the result is 13 or 27.
-int PressEnterPrompt(Terminal& t);
 void SingleBox(Screen& s, int left, int top, int right, int bottom);
 void BoxedWindow(Screen& s, int left, int top, int right, int bottom);
 void HorizontalRule(Screen& s, int style, int row);
-void ShowTitleBanner(Terminal& t);
 void ReleaseScreen(Screen& s);
 
 }  // namespace corvane

@@ -5,6 +5,7 @@
 
 #include "core/events.h"
 #include "core/terminal.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "sectors/probe_launch.h"
@@ -62,7 +63,7 @@ void DrawMenu(Screen& s) {
 
 void LaunchMenu(Terminal& t) {
   Screen& s = t.screen;
-  CursorPosition cursor = SaveScreen(s);
+  Overlay window(s);
   for (;;) {
     DrawMenu(s);
     int key = ReadKey(t);
@@ -74,15 +75,11 @@ void LaunchMenu(Terminal& t) {
     if (key == 'X' || key == kEscape) break;
     const Operation op = OperationFor(key);
     if (!op) continue;
-    RestoreScreen(s);
-    GoToTerminal(s, cursor.column, cursor.row);
+    window.Close();
     op(t);
-    cursor = SaveScreen(s);
+    window.Reopen();
   }
-  RestoreScreen(s);
-  SelectWindow(s, TerminalWindow);
   SetNormalColours(s);
-  GoTo(s, cursor.column, cursor.row);
 }
 
 }  // namespace corvane

@@ -5,9 +5,11 @@
 
 #include "core/events.h"
 #include "core/terminal.h"
+#include "core/terminal_dialog.h"
 #include "macros/macro_display.h"
 #include "macros/macro_wait.h"
-#include "screen/line_editor.h"
+#include "dialog/line_editor.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "sectors/interrogation_code.h"
@@ -41,7 +43,7 @@ bool YesOrEmpty(const std::string& text, char yes) {
 // The dialogue in its box; nothing when the user gives no root.
 std::optional<Answers> AskAnswers(Terminal& t) {
   Screen& s = t.screen;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay window(s, AfterOverlay::TerminalNormal);
   SetTextColour(s, colour::LightCyan);
   SetBackground(s, colour::Blue);
   BoxedWindow(s, 5, 5, 45, 12);
@@ -69,7 +71,7 @@ std::optional<Answers> AskAnswers(Terminal& t) {
     SetTextColour(s, colour::Yellow);
     WriteText(s, question);
     SetTextColour(s, colour::White);
-    const std::string answer = left ? std::string() : EditLine(t, left);
+    const std::string answer = left ? std::string() : EditLine(DialogFor(t), left);
     WriteLine(s, "");
     return answer;
   };
@@ -79,17 +81,12 @@ std::optional<Answers> AskAnswers(Terminal& t) {
     if (!left) {
       WriteLine(s, "");
       WriteText(s, " File Name : ");
-      a.base = LevelBaseName(EditLine(t, left));
+      a.base = LevelBaseName(EditLine(DialogFor(t), left));
     }
     if (!left) result = a;
   }
-  RestoreScreen(s);
-  if (result) {
-    ShowMacroTitle(t, kTitle, colour::White, colour::Red);
-  }
-  SelectWindow(s, TerminalWindow);
-  SetNormalColours(s);
-  GoTo(s, cursor.column, cursor.row);
+  window.Close();
+  if (result) ShowMacroTitle(t, kTitle, colour::White, colour::Red);
   return result;
 }
 

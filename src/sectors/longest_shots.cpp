@@ -6,6 +6,7 @@
 #include "core/terminal.h"
 #include "macros/macro_display.h"
 #include "macros/macro_wait.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "sectors/course_plot.h"
@@ -31,7 +32,7 @@ bool AnyUnknown(const SectorAnalysisState& s) {
 
 void ShowShots(Terminal& t, int unreachable) {
   Screen& s = t.screen;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay window(s, AfterOverlay::TerminalNormal);
   SetTextColour(s, colour::Yellow);
   SetBackground(s, colour::Red);
   BoxedWindow(s, 5, 5, 45, 22);
@@ -49,10 +50,6 @@ void ShowShots(Terminal& t, int unreachable) {
   for (int key = ReadKey(t); key != kEnter && key != kEscape; key = ReadKey(t)) {
     if (key == 0) ReadKey(t);  // an extended key's scan code
   }
-  RestoreScreen(s);
-  SelectWindow(s, TerminalWindow);
-  SetNormalColours(s);
-  GoTo(s, cursor.column, cursor.row);
 }
 
 }  // namespace

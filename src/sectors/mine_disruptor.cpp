@@ -4,9 +4,11 @@
 
 #include "core/events.h"
 #include "core/terminal.h"
+#include "core/terminal_dialog.h"
 #include "macros/macro_display.h"
 #include "macros/macro_wait.h"
-#include "screen/line_editor.h"
+#include "dialog/line_editor.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "sectors/sector_entry.h"
@@ -28,7 +30,7 @@ struct Order {
 // The box; nothing when no target is typed.
 std::optional<Order> AskOrder(Terminal& t) {
   Screen& s = t.screen;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay window(s, AfterOverlay::TerminalNormal);
   SetTextColour(s, colour::White);
   SetBackground(s, colour::Blue);
   BoxedWindow(s, 5, 5, 45, 10);
@@ -37,7 +39,7 @@ std::optional<Order> AskOrder(Terminal& t) {
   WriteText(s, " Sector to launch into : ");
   Order order;
   bool left = false;
-  order.target = EditLine(t, left);
+  order.target = EditLine(DialogFor(t), left);
   std::optional<Order> result;
   if (!left && !order.target.empty()) {
     WriteLine(s, "");
@@ -57,10 +59,7 @@ std::optional<Order> AskOrder(Terminal& t) {
       }
     }
   }
-  RestoreScreen(s);
-  SelectWindow(s, TerminalWindow);
-  SetNormalColours(s);
-  GoTo(s, cursor.column, cursor.row);
+  window.Close();
   return result;
 }
 

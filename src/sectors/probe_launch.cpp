@@ -5,9 +5,11 @@
 
 #include "core/events.h"
 #include "core/terminal.h"
+#include "core/terminal_dialog.h"
 #include "macros/macro_display.h"
 #include "macros/macro_wait.h"
-#include "screen/line_editor.h"
+#include "dialog/line_editor.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "sectors/probe_reports.h"
@@ -27,7 +29,7 @@ constexpr int kFarewellMs = 2000;
 // The entry box; the targets typed, none when the user gave up.
 ProbeTargets EnterTargets(Terminal& t) {
   Screen& s = t.screen;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay window(s, AfterOverlay::TerminalNormal);
   SetTextColour(s, colour::LightCyan);
   SetBackground(s, colour::Blue);
   BoxedWindow(s, 10, 5, 45, 20);
@@ -37,7 +39,7 @@ ProbeTargets EnterTargets(Terminal& t) {
   ProbeTargets targets;
   for (;;) {
     bool left = false;
-    const std::string line = EditLine(t, left);
+    const std::string line = EditLine(DialogFor(t), left);
     if (left) {
       // ESC or Alt-Q: no probe is launched, whatever was typed before.
       targets.targets.clear();
@@ -55,20 +57,13 @@ ProbeTargets EnterTargets(Terminal& t) {
     }
     if (r == TargetLineResult::EndsEntry || targets.Full()) break;
   }
-  if (targets.targets.empty()) {
-    RestoreScreen(s);
-    SelectWindow(s, TerminalWindow);
-    SetNormalColours(s);
-    GoTo(s, cursor.column, cursor.row);
-    return targets;
-  }
+  if (targets.targets.empty()) return targets;
   for (std::string& target : targets.targets) target = TypedTargetKeys(t.sectors, target);
   WriteLine(s, "---------------------");
   WriteLine(s, "Final Count = " + std::to_string(targets.targets.size()));
   Pause(t, kFinalCountMs);
-  RestoreScreen(s);
+  window.Close();
   ShowMacroTitle(t, kTitle, colour::White, colour::Cyan);
-  GoToTerminal(s, cursor.column, cursor.row);
   return targets;
 }
 
@@ -91,7 +86,7 @@ void Launch(Terminal& t, const ProbeTargets& targets, ProbeFindings& found) {
 void ShowSectors(Terminal& t, std::string_view title, const std::vector<int>& sectors,
                  int foreground, int background, int bottom) {
   Screen& s = t.screen;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay window(s, AfterOverlay::TerminalNormal);
   SetTextColour(s, foreground);
   SetBackground(s, background);
   BoxedWindow(s, 10, 5, 45, bottom);
@@ -100,11 +95,7 @@ void ShowSectors(Terminal& t, std::string_view title, const std::vector<int>& se
   for (int sector : sectors) WriteLine(s, std::to_string(sector));
   WriteLine(s, "-----------------------");
   WriteText(s, "Press ENTER to continue");
-  EditLine(t);
-  SelectWindow(s, TerminalWindow);
-  RestoreScreen(s);
-  SetNormalColours(s);
-  GoToTerminal(s, cursor.column, cursor.row);
+  EditLine(DialogFor(t));
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 
 #include "core/events.h"
 #include "core/terminal.h"
+#include "core/terminal_dialog.h"
+#include "dialog/pause_box.h"
 #include "macros/macro_wait.h"
-#include "screen/line_editor.h"
+#include "dialog/line_editor.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "sectors/text_file.h"
@@ -34,7 +37,7 @@ int ListCellWidth(long largest) { return 1 + std::max<int>(4, static_cast<int>(s
 template <typename ForEach>
 void ListSectors(Terminal& t, std::string_view title, long largest, ForEach forEach) {
   Screen& s = t.screen;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay window(s, AfterOverlay::TerminalNormal);
   SelectWindow(s, StatusLine);
   SetTextColour(s, colour::Yellow);
   SetBackground(s, colour::Blue);
@@ -52,15 +55,12 @@ void ListSectors(Terminal& t, std::string_view title, long largest, ForEach forE
       inRow = 0;
     }
     if (CursorRow(s) < kPromptRow) return true;
-    if (PressEnterPrompt(t) == kEscape) return false;
+    if (PressEnterPrompt(DialogFor(t)) == kEscape) return false;
     ClearWindow(s);
     inRow = 0;
     return true;
   });
-  PressEnterPrompt(t);
-  RestoreScreen(s);
-  SetNormalColours(s);
-  GoToTerminal(s, cursor.column, cursor.row);
+  PressEnterPrompt(DialogFor(t));
 }
 
 // Asks for a file name until `use` accepts one, or the answer is empty, or
@@ -71,7 +71,7 @@ void FileDialogue(Terminal& t, std::string_view title, std::string_view prompt, 
   Screen& s = t.screen;
   SetTextColour(s, colour::White);
   SetBackground(s, colour::Blue);
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay window(s, AfterOverlay::TerminalNormal);
   SelectWindow(s, StatusLine);
   ClearWindow(s);
   WriteText(s, title);
@@ -82,16 +82,13 @@ void FileDialogue(Terminal& t, std::string_view title, std::string_view prompt, 
   WriteLine(s, "");
   WriteLine(s, prompt);
   bool left = false;
-  for (std::string name = EditLine(t, left); !name.empty(); name = EditLine(t, left)) {
+  for (std::string name = EditLine(DialogFor(t), left); !name.empty(); name = EditLine(DialogFor(t), left)) {
     WriteLine(s, "");
     const std::string why = use(name);
     if (why.empty()) break;
     if (why != kDoesNotOpen) WriteLine(s, " " + name + ": " + why + ".");
     WriteLine(s, " Invalid Filename.  New Name for Extreme Sector File?");
   }
-  SetNormalColours(s);
-  RestoreScreen(s);
-  GoToTerminal(s, cursor.column, cursor.row);
 }
 
 }  // namespace

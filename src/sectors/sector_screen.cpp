@@ -4,14 +4,15 @@
 
 #include "core/config.h"
 #include "core/terminal.h"
-#include "screen/line_editor.h"
+#include "core/terminal_dialog.h"
+#include "dialog/line_editor.h"
 #include "screen/words.h"
 
 namespace corvane {
 
 std::optional<long> ReadWholeNumber(Terminal& t, bool& empty) {
   bool left = false;
-  const std::string text = EditLine(t, left);
+  const std::string text = EditLine(DialogFor(t), left);
   WordList words;
   SplitWords(" \t", text, words);
   empty = left || words.count == 0;

@@ -9,11 +9,13 @@
 #include "capture/file_prompt.h"
 #include "core/events.h"
 #include "core/terminal.h"
+#include "core/terminal_dialog.h"
 #include "macros/macro_display.h"
 #include "platform/child_process.h"
 #include "platform/exit_chain.h"
 #include "platform/console.h"
-#include "screen/line_editor.h"
+#include "dialog/line_editor.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "shell/swap_file.h"
@@ -37,7 +39,7 @@ std::string Padded(std::string_view text) {
 
 std::string AskForProgram(Terminal& t) {
   Screen& s = t.screen;
-  const CursorPosition inner = SaveScreen(s);
+  Overlay prompt(s, AfterOverlay::Cursor);
   SetTextColour(s, colour::LightCyan);
   SetBackground(s, colour::Blue);
   const std::string blanks(kPromptWidth, ' ');
@@ -52,10 +54,7 @@ std::string AskForProgram(Terminal& t) {
   GoTo(s, kPromptColumn, 10);
   WriteText(s, blanks);
   GoTo(s, kPromptColumn + 1, 10);
-  std::string path = EditLine(t);
-  RestoreScreen(s);
-  GoTo(s, inner.column, inner.row);
-  return path;
+  return EditLine(DialogFor(t));
 }
 
 // Writes text to the host terminal the child is about to get, so that
@@ -107,7 +106,7 @@ int RunWithSwap(Terminal& t, const std::string& path, std::string_view tail,
 
 void RunExternalProgram(Terminal& t) {
   Screen& s = t.screen;
-  const CursorPosition outer = SaveScreen(s);
+  Overlay window(s, AfterOverlay::TerminalNormal);
   SetWindow(s, 1, 1, kScreenColumns, kScreenRows);
   ClearWindow(s);
 
@@ -142,11 +141,6 @@ void RunExternalProgram(Terminal& t) {
     }
     InitCaptures(t);
   }
-
-  RestoreScreen(s);
-  SelectWindow(s, TerminalWindow);
-  SetNormalColours(s);
-  GoTo(s, outer.column, outer.row);
 }
 
 }  // namespace corvane

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "core/terminal.h"
-#include "screen/line_editor.h"
+#include "core/terminal_dialog.h"
+#include "dialog/line_editor.h"
+#include "dialog/pause_box.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "shell/topics/topics.h"
@@ -46,7 +49,7 @@ void DrawMenu(Screen& s) {
 
 // The first character typed, in upper case; 0 for an empty line.
 char ReadChoice(Terminal& t) {
-  const std::string line = EditLine(t);
+  const std::string line = EditLine(DialogFor(t));
   if (line.empty()) return 0;
   return static_cast<char>(std::toupper(static_cast<unsigned char>(line.front())));
 }
@@ -97,13 +100,13 @@ void ShowTopic(Terminal& t, const AdviceTopic& topic) {
       SetTextColour(s, line.colour);
       WriteLine(s, line.text);
     }
-    if (PressEnterPrompt(t) == kEscape) return;
+    if (PressEnterPrompt(DialogFor(t)) == kEscape) return;
   }
 }
 
 void TipsMenu(Terminal& t) {
   Screen& s = t.screen;
-  const CursorPosition cursor = SaveScreen(s);
+  Overlay window(s, AfterOverlay::TerminalNormal);
   SelectWindow(s, TerminalWindow);
   for (;;) {
     DrawMenu(s);
@@ -112,10 +115,6 @@ void TipsMenu(Terminal& t) {
     if (choice == 'X') break;
     if (const AdviceTopic* topic = TopicFor(choice)) ShowTopic(t, *topic);
   }
-  SetNormalColours(s);
-  RestoreScreen(s);
-  SelectWindow(s, TerminalWindow);
-  GoTo(s, cursor.column, cursor.row);
 }
 
 }  // namespace corvane

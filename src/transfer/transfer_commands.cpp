@@ -1,7 +1,8 @@
 #include <string>
 
 #include "core/terminal.h"
-#include "screen/line_editor.h"
+#include "core/terminal_dialog.h"
+#include "dialog/line_editor.h"
 #include "screen/screen.h"
 #include "transfer/download_place.h"
 #include "transfer/file_search.h"
@@ -41,7 +42,7 @@ bool AskFileName(Terminal& t, Purpose purpose, TransferFile& file, std::string& 
   renamed = false;
   for (;;) {
     WriteLine(s, " Enter a filename ");
-    name = Trimmed(EditLine(t));
+    name = Trimmed(EditLine(DialogFor(t)));
     if (name.size() < kShortestName) return false;
     if (purpose == Purpose::Send) {
       if (file.OpenForReading(name)) return true;
@@ -67,7 +68,7 @@ bool AskPattern(Terminal& t, FileSearch& search) {
   for (;;) {
     WriteLine(s, "  Enter filename. ");
     WriteLine(s, " *wildcards accepted* ");
-    std::string pattern = Trimmed(EditLine(t));
+    std::string pattern = Trimmed(EditLine(DialogFor(t)));
     if (pattern.size() < kShortestName) return false;
     search = StartFileSearch(pattern);
     switch (search.error) {
@@ -108,12 +109,12 @@ template <typename Run>
 void TransferNamedFile(Terminal& t, TransferKind kind, std::string_view title, bool askName, Run run) {
   Screen& s = t.screen;
   Purpose purpose = kind == TransferKind::Receive ? Purpose::Receive : Purpose::Send;
-  CursorPosition cursor = OpenTransferWindow(t);
+  Overlay window = OpenTransferWindow(t);
   TransferFile file;
   std::string name;
   bool renamed = false;
   if (askName && !AskFileName(t, purpose, file, name, renamed)) {
-    FinishTransfer(t, result::NoFilename, kind, cursor, file);
+    FinishTransfer(t, result::NoFilename, kind, window, file);
     return;
   }
   ShowHeading(s, purpose, title, name);
@@ -122,7 +123,7 @@ void TransferNamedFile(Terminal& t, TransferKind kind, std::string_view title, b
   if (code == result::Success) ShowRate(s, c.bytes, c.startSecond, transfer::SecondOfDay(t));
   // The file typed was already here: the result says where this one went.
   if (code == result::Success && renamed) code = result::Renamed;
-  FinishTransfer(t, code, kind, cursor, file);
+  FinishTransfer(t, code, kind, window, file);
 }
 
 }  // namespace
@@ -155,7 +156,7 @@ void ZmodemReceive(Terminal& t) {
 
 void ZmodemSend(Terminal& t, unsigned lineSpeed) {
   Screen& s = t.screen;
-  CursorPosition cursor = OpenTransferWindow(t);
+  Overlay window = OpenTransferWindow(t);
   ClearWindow(s);
   TransferFile none;
   int code = result::NoFilename;
@@ -164,12 +165,12 @@ void ZmodemSend(Terminal& t, unsigned lineSpeed) {
     ShowHeading(s, Purpose::Send, "     ---- ZMODEM UPLOAD ----      ", "");
     code = SendZmodemBatch(t, search, lineSpeed);
   }
-  FinishTransfer(t, code, TransferKind::YmodemSend, cursor, none);
+  FinishTransfer(t, code, TransferKind::YmodemSend, window, none);
 }
 
 void YmodemSend(Terminal& t, unsigned lineSpeed, bool batch) {
   Screen& s = t.screen;
-  CursorPosition cursor = OpenTransferWindow(t);
+  Overlay window = OpenTransferWindow(t);
   ClearWindow(s);
   TransferFile file;
   int code = result::NoFilename;
@@ -182,7 +183,7 @@ void YmodemSend(Terminal& t, unsigned lineSpeed, bool batch) {
     if (AskFileName(t, Purpose::Send, file, name, renamed))
       code = SendYmodemSingle(t, file, name, lineSpeed);
   }
-  FinishTransfer(t, code, TransferKind::YmodemSend, cursor, file);
+  FinishTransfer(t, code, TransferKind::YmodemSend, window, file);
 }
 
 }  // namespace corvane

@@ -5,8 +5,10 @@
 #include <string_view>
 
 #include "core/terminal.h"
+#include "core/terminal_dialog.h"
 #include "screen/boxes.h"
-#include "screen/menu.h"
+#include "dialog/menu.h"
+#include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "transfer/transfers.h"
@@ -22,7 +24,8 @@ constexpr int kMenuColumn = 20, kMenuRow = 10;
 int ChooseProtocol(Terminal& t, std::string_view title, std::span<const std::string_view> items,
                    CursorPosition& cursor) {
   Screen& s = t.screen;
-  cursor = SaveScreen(s);
+  Overlay window(s, AfterOverlay::TerminalNormal);
+  cursor = window.Cursor();
   SetWindow(s, 1, 1, kScreenColumns, kScreenRows);
   SetTextColour(s, colour::LightMagenta);
   SetBackground(s, colour::Blue);
@@ -32,9 +35,7 @@ int ChooseProtocol(Terminal& t, std::string_view title, std::span<const std::str
   MenuList menu;
   for (std::string_view item : items) menu.Add(std::string(item));
   ComputeShortcutLengths(menu);
-  int choice = ChooseFromMenu(t, kMenuColumn, kMenuRow, menu);
-  RestoreScreen(s);
-  return choice;
+  return ChooseFromMenu(DialogFor(t), kMenuColumn, kMenuRow, menu);
 }
 
 void PutBack(Terminal& t, CursorPosition cursor) {

@@ -38,9 +38,9 @@ void Beep(Terminal& t, int hz) {
 
 }  // namespace
 
-CursorPosition OpenTransferWindow(Terminal& t) {
+Overlay OpenTransferWindow(Terminal& t) {
   Screen& s = t.screen;
-  CursorPosition cursor = SaveScreen(s);
+  Overlay window(s, AfterOverlay::TerminalNormal);
   SetWindow(s, 1, 1, kScreenColumns, kScreenRows);
   SetTextColour(s, colour::LightGrey);
   SetBackground(s, colour::Blue);
@@ -49,15 +49,7 @@ CursorPosition OpenTransferWindow(Terminal& t) {
   BlankArea(s, kFrameColumn, kFrameRow, kFrameWidth - 1, kFrameHeight - 1);
   SelectTransferArea(s);
   transfer::BeginKeyWatch(t);
-  return cursor;
-}
-
-void CloseTransferWindow(Terminal& t, CursorPosition cursor) {
-  Screen& s = t.screen;
-  SetNormalColours(s);
-  RestoreScreen(s);
-  SelectWindow(s, TerminalWindow);
-  GoTo(s, cursor.column, cursor.row);
+  return window;
 }
 
 void PlayEndTune(Terminal& t) {
@@ -85,15 +77,14 @@ void PlayEndTune(Terminal& t) {
   }
 }
 
-void FinishTransfer(Terminal& t, int code, TransferKind kind, CursorPosition cursor,
-                    TransferFile& file) {
+void FinishTransfer(Terminal& t, int code, TransferKind kind, Overlay& window, TransferFile& file) {
   ShowResultMessage(t.screen, code, kind);
   file.Close();
   ShowScreen(t, true);
   // Alt-X during the transfer: it was cancelled as by ESC, and the
   // program ends now, without the tune.
   if (!t.transfer.exitAfter) PlayEndTune(t);
-  CloseTransferWindow(t, cursor);
+  window.Close();
   if (t.transfer.exitAfter) t.core.TerminalRunning = false;
   transfer::BeginKeyWatch(t);
 }

@@ -18,11 +18,11 @@
 #include "core/main_loop.h"
 #include "macros/macro_wait.h"
 #include "macros/wait_for_line.h"
-#include "platform/fake_console.h"
+#include "fakes/fake_console.h"
 #include "platform/serial_line.h"
 #include "platform/telnet_line.h"
 #include "support/loopback_socket.h"
-#include "platform/pty_pair.h"
+#include "fakes/pty_pair.h"
 #include "screen/windows.h"
 #include "support/test_terminal.h"
 
@@ -175,9 +175,9 @@ TEST_F(FarEnd, ASendThatCannotCompleteEndsTheConnectionWithAMessage) {
 // holding CTS low: typed keys are refused, Alt-X acts, and after a while
 // the device is given up with a message.
 TEST(FarEndOnPty, AFarEndThatReadsNothingHoldsNoKeyAndIsGivenUp) {
-  testing::PtyPair pty;
+  PtyPair pty{SlaveEnd::LeftToProgram};
   ASSERT_TRUE(pty.ok());
-  SerialLine line(pty.slavePath());
+  SerialLine line(pty.slaveName);
   TestTerminal tt;
   Terminal& t = tt.t;
   t.serial.lineFor = [&](int) -> Line* { return &line; };

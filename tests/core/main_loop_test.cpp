@@ -8,8 +8,9 @@
 #include "core/key_table.h"
 #include "core/events.h"
 #include "core/main_loop.h"
+#include "fakes/flood_source.h"
 #include "platform/exit_chain.h"
-#include "platform/fake_console.h"
+#include "fakes/fake_console.h"
 #include "screen/windows.h"
 #include "support/test_terminal.h"
 
@@ -149,18 +150,9 @@ TEST(KeyTable, BindsExactlyTheFeatureKeys) {
 // A far end faster than the program: colour and cursor sequences that
 // never run dry, up to a limit the test sets so that a loop which ignores
 // the keyboard still ends.
-struct Flood {
-  static constexpr std::string_view kPiece = "\x1b[1;33;44mSector 42\x1b[0m \x1b[5;10H warps\r\n";
-  std::size_t fed = 0;
-  std::size_t limit;
-  explicit Flood(TestTerminal& tt, std::size_t limitBytes) : limit(limitBytes) {
-    tt.line.beforeRead = [this, &tt] {
-      while (tt.line.incoming.size() < 8192 && fed < limit) {
-        tt.line.Queue(kPiece);
-        fed += kPiece.size();
-      }
-    };
-  }
+struct Flood : FloodSource {
+  Flood(TestTerminal& tt, std::size_t limitBytes)
+      : FloodSource(tt.line, "\x1b[1;33;44mSector 42\x1b[0m \x1b[5;10H warps\r\n", limitBytes) {}
 };
 
 TEST_F(LoopFixture, AltXIsHeardWhileTheFarEndNeverPauses) {
@@ -168,7 +160,7 @@ TEST_F(LoopFixture, AltXIsHeardWhileTheFarEndNeverPauses) {
   tt.console.Extended(scan::AltX);
   MainLoop(tt.t);
   EXPECT_FALSE(tt.t.core.TerminalRunning);
-  EXPECT_LT(flood.fed, 64u * 1024) << "Alt-X waited until the stream stopped";
+  EXPECT_LT(flood.fed(), 64u * 1024) << "Alt-X waited until the stream stopped";
 }
 
 TEST_F(LoopFixture, PlainKeysGoOutWhileTheFarEndNeverPauses) {
@@ -177,7 +169,7 @@ TEST_F(LoopFixture, PlainKeysGoOutWhileTheFarEndNeverPauses) {
   tt.console.Extended(scan::AltX);
   MainLoop(tt.t);
   EXPECT_EQ(tt.line.sent, "y");
-  EXPECT_LT(flood.fed, 64u * 1024);
+  EXPECT_LT(flood.fed(), 64u * 1024);
 }
 
 TEST_F(LoopFixture, TerminationSignalIsObeyedWhileTheFarEndNeverPauses) {
@@ -188,9 +180,9 @@ TEST_F(LoopFixture, TerminationSignalIsObeyedWhileTheFarEndNeverPauses) {
         auto feed = tt.line.beforeRead;
         tt.line.beforeRead = [&] {
           feed();
-          if (flood.fed > 100'000 && !TerminationRequested()) std::raise(SIGTERM);
+          if (flood.fed() > 100'000 && !TerminationRequested()) std::raise(SIGTERM);
           // Far past the signal: it was not obeyed.
-          if (flood.fed > 2'000'000) std::_Exit(99);
+          if (flood.fed() > 2'000'000) std::_Exit(99);
         };
         MainLoop(tt.t);
         std::_Exit(98);

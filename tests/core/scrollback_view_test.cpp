@@ -10,7 +10,7 @@
 
 #include "core/main_loop.h"
 #include "core/terminal.h"
-#include "platform/fake_console.h"
+#include "fakes/fake_console.h"
 #include "screen/windows.h"
 #include "support/test_terminal.h"
 

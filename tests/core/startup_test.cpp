@@ -6,7 +6,7 @@
 #include "core/startup.h"
 #include "dialer/dial_directory.h"
 #include "platform/exit_chain.h"
-#include "platform/fake_console.h"
+#include "fakes/fake_console.h"
 #include "support/temp_dir.h"
 #include "support/test_terminal.h"
 

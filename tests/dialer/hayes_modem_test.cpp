@@ -23,8 +23,8 @@
 #include "core/terminal.h"
 #include "dialer/dial_file.h"
 #include "dialer/redial.h"
-#include "platform/fake_console.h"
-#include "platform/pty_pair.h"
+#include "fakes/fake_console.h"
+#include "fakes/pty_pair.h"
 #include "platform/real_clock.h"
 #include "platform/serial_line.h"
 #include "screen/windows.h"
@@ -75,7 +75,7 @@ class HayesModem {
  private:
   void Write(std::string_view text) {
     std::lock_guard lock(writeMutex_);
-    [[maybe_unused]] ssize_t n = ::write(pty_.master(), text.data(), text.size());
+    [[maybe_unused]] ssize_t n = ::write(pty_.master.get(), text.data(), text.size());
   }
 
   void Command(const std::string& command) {
@@ -101,9 +101,9 @@ class HayesModem {
     std::string pending;
     char chunk[256];
     while (!stop_) {
-      pollfd p{pty_.master(), POLLIN, 0};
+      pollfd p{pty_.master.get(), POLLIN, 0};
       if (::poll(&p, 1, 20) <= 0) continue;
-      ssize_t n = ::read(pty_.master(), chunk, sizeof chunk);
+      ssize_t n = ::read(pty_.master.get(), chunk, sizeof chunk);
       if (n <= 0) continue;
       for (ssize_t i = 0; i < n; ++i) {
         if (chunk[i] == '\r') {
@@ -126,7 +126,7 @@ class HayesModem {
 };
 
 struct ModemDialing : ::testing::Test {
-  ModemDialing() : line(pty.slavePath()) {
+  ModemDialing() : line(pty.slaveName) {
     dir.Write("VERADA.LST", "INIT;ATZ\nDIAL;ATDT\nNight Owl BBS;555-1212\nAbcdefghij;555-0003\n");
     t.serial.lineFor = [this](int) -> Line* { return &line; };
     t.core.idleHooks.push_back(WatchLine);
@@ -169,7 +169,7 @@ struct ModemDialing : ::testing::Test {
   }
 
   TempDir dir;
-  PtyPair pty;
+  PtyPair pty{SlaveEnd::LeftToProgram};
   SerialLine line;
   HayesModem modem{pty};
   FakeConsole console;
@@ -209,7 +209,7 @@ TEST_F(ModemDialing, BusyThenNoCarrierThenConnectAndTheDroppedCallIsTold) {
     for (int row = 2; row <= kScreenRows; ++row)
       if (Row(row).find("Connection lost") != std::string::npos) told = TrimRight(Row(row));
   }
-  EXPECT_EQ(told, "Connection lost on " + pty.slavePath() +
+  EXPECT_EQ(told, "Connection lost on " + pty.slaveName +
                       ": the modem said NO CARRIER. Alt-D redials.");
 }
 

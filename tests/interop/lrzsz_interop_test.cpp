@@ -13,7 +13,7 @@
 
 #include "interop/corvane_side.h"
 #include "interop/file_bytes.h"
-#include "interop/pty_pair.h"
+#include "interop/child_program.h"
 #include "interop/relay.h"
 #include "support/temp_dir.h"
 #include "transfer/file_search.h"

@@ -26,7 +26,7 @@
 #include "dialer/redial.h"
 #include "interop/file_bytes.h"
 #include "interop/sshd_fixture.h"
-#include "platform/fake_console.h"
+#include "fakes/fake_console.h"
 #include "platform/real_clock.h"
 #include "platform/ssh_line.h"
 #include "screen/windows.h"

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "interop/pty_pair.h"
+#include "interop/child_program.h"
 
 namespace corvane::testing {
 namespace {

@@ -21,7 +21,7 @@
 #include "core/main_loop.h"
 #include "core/terminal.h"
 #include "dialer/connection.h"
-#include "platform/fake_console.h"
+#include "fakes/fake_console.h"
 #include "platform/real_clock.h"
 #include "platform/telnet_line.h"
 #include "screen/windows.h"

@@ -13,9 +13,9 @@
 
 #include "interop/corvane_side.h"
 #include "interop/file_bytes.h"
-#include "interop/pty_pair.h"
+#include "interop/child_program.h"
 #include "interop/telnet_bridge.h"
-#include "platform/fake_console.h"
+#include "fakes/fake_console.h"
 #include "platform/telnet_line.h"
 #include "support/temp_dir.h"
 #include "transfer/file_search.h"

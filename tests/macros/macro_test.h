@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "macros/macro_wait.h"
-#include "platform/recording_speaker.h"
+#include "fakes/recording_speaker.h"
 #include "screen/windows.h"
 #include "support/test_terminal.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/loop_line.h"
+#include "fakes/loop_line.h"
 
 namespace corvane::testing {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/virtual_clock.h"
+#include "fakes/virtual_clock.h"
 
 namespace corvane {
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/serial_line.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -10,13 +11,11 @@
 #include <optional>
 
 #include "platform/serial_speed.h"
-#include "pty_pair.h"
+#include "fakes/pty_pair.h"
 #include "serial/serial_port.h"
 
 namespace corvane {
 namespace {
-
-using testing::PtyPair;
 
 // Sets (or, with nullopt, removes) an environment variable for one scope.
 class ScopedEnv {
@@ -157,19 +156,19 @@ class SerialLineOnPty : public ::testing::Test {
 
   // The test's own descriptor on the slave, to look at its settings.
   int OpenSlave() {
-    int fd = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int fd = ::open(pty.slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     EXPECT_GE(fd, 0);
     return fd;
   }
 
-  PtyPair pty;
+  PtyPair pty{SlaveEnd::LeftToProgram};
 };
 
 TEST_F(SerialLineOnPty, CarriesEveryByteValueUnchangedBothWays) {
-  SerialLine line(pty.slavePath());
+  SerialLine line(pty.slaveName);
   ASSERT_EQ(line.Open(), "");
   EXPECT_TRUE(line.IsOpen());
-  EXPECT_EQ(line.Describe(), pty.slavePath());
+  EXPECT_EQ(line.Describe(), pty.slaveName);
   std::vector<std::uint8_t> all = AllByteValues();
 
   ASSERT_TRUE(pty.WriteMaster(all));
@@ -185,7 +184,7 @@ TEST_F(SerialLineOnPty, CarriesEveryByteValueUnchangedBothWays) {
 // A pseudo-terminal has no modem-status lines: the carrier is what the
 // modem's result lines say, as a modem with its DCD wire would show it.
 TEST_F(SerialLineOnPty, WithoutModemLinesTheCarrierFollowsTheModemsWords) {
-  SerialLine line(pty.slavePath());
+  SerialLine line(pty.slaveName);
   ASSERT_EQ(line.Open(), "");
   ASSERT_FALSE(line.HasModemLines());
   EXPECT_FALSE(line.Carrier()) << "absent at open, so the init string goes out";
@@ -215,7 +214,7 @@ TEST_F(SerialLineOnPty, CloseRestoresTheSettingsFoundAtOpen) {
   ASSERT_EQ(tcgetattr(slave, &before), 0);
   unsigned speedBefore = DeviceSpeed(slave);
 
-  SerialLine line(pty.slavePath());
+  SerialLine line(pty.slaveName);
   ASSERT_EQ(line.Open(), "");
   line.SetSpeed(14400);
   line.SetFormat(LineFormat{8, Parity::None, 2});
@@ -239,7 +238,7 @@ TEST_F(SerialLineOnPty, CloseRestoresTheSettingsFoundAtOpen) {
 }
 
 TEST_F(SerialLineOnPty, CloseTwiceAndUseAfterCloseDoNothing) {
-  SerialLine line(pty.slavePath());
+  SerialLine line(pty.slaveName);
   ASSERT_EQ(line.Open(), "");
   line.Close();
   line.Close();
@@ -255,7 +254,7 @@ TEST_F(SerialLineOnPty, CloseTwiceAndUseAfterCloseDoNothing) {
 
 TEST_F(SerialLineOnPty, SetsStandardRatesAndExactOddRates) {
   int slave = OpenSlave();
-  SerialLine line(pty.slavePath());
+  SerialLine line(pty.slaveName);
   ASSERT_EQ(line.Open(), "");
 
   line.SetSpeed(2400);
@@ -277,7 +276,7 @@ TEST_F(SerialLineOnPty, SetsStandardRatesAndExactOddRates) {
 }
 
 TEST_F(SerialLineOnPty, HangUpDropsTheCarrierAndStopsWaitingOnTheDevice) {
-  SerialLine line(pty.slavePath());
+  SerialLine line(pty.slaveName);
   ASSERT_EQ(line.Open(), "");
   ASSERT_TRUE(pty.WriteMaster({'C', 'O', 'N', 'N', 'E', 'C', 'T', '\r'}));
   ReadFromLine(line, 8);
@@ -297,7 +296,7 @@ TEST_F(SerialLineOnPty, HangUpDropsTheCarrierAndStopsWaitingOnTheDevice) {
 }
 
 TEST_F(SerialLineOnPty, WorksUnderTheLineDriver) {
-  SerialLine line(pty.slavePath());
+  SerialLine line(pty.slaveName);
   SerialPort port;
   port.lineFor = [&](int) -> Line* { return &line; };
   ASSERT_EQ(OpenPort(port, 2), OpenResult::Opened);
@@ -328,7 +327,7 @@ TEST_F(SerialLineOnPty, WorksUnderTheLineDriver) {
 // emulates them. Checked where it can be, skipped elsewhere.
 TEST_F(SerialLineOnPty, DtrFollowsTheProgramAndIsPutBackOnClose) {
   const char* real = std::getenv("CORVANE_TEST_SERIAL_DEVICE");
-  std::string path = real != nullptr && *real != '\0' ? real : pty.slavePath();
+  std::string path = real != nullptr && *real != '\0' ? real : pty.slaveName;
   int watcher = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(watcher, 0) << path;
   int lines = 0;

@@ -11,7 +11,7 @@
 
 #include "macros/port_model.h"
 #include "macros/trade.h"
-#include "practice_game_line.h"
+#include "fakes/practice_game_line.h"
 #include "screen/windows.h"
 #include "sim/game_session.h"
 #include "support/test_terminal.h"

@@ -8,7 +8,7 @@
 #include <vector>
 #include <string>
 
-#include "practice_game_line.h"
+#include "fakes/practice_game_line.h"
 #include "screen/windows.h"
 #include "sectors/launch_menu.h"
 #include "sim/game_session.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "practice_game_line.h"
+#include "fakes/practice_game_line.h"
 #include "screen/windows.h"
 #include "sectors/level_diagram.h"
 #include "sectors/probe_launch.h"
@@ -163,7 +163,7 @@ TEST_F(SectorScenario, NoProbeLeftEndsTheLaunchWithTheGamesReason) {
   game->Start();
   wire = std::make_unique<PracticeGameLine>(tt.line, tt.clock, *game);
   std::string box;
-  wire->whileWaiting = [&] {
+  wire->whileReading = [&] {
     if (tt.Row(12).find("The game says") != std::string::npos) box = tt.Row(12);
   };
   tt.console.Type("5\r6\r\r");

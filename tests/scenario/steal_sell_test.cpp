@@ -8,7 +8,7 @@
 #include <string>
 
 #include "macros/steal.h"
-#include "practice_game_line.h"
+#include "fakes/practice_game_line.h"
 #include "screen/windows.h"
 #include "sim/game_session.h"
 #include "support/test_terminal.h"
@@ -50,7 +50,7 @@ class StealSellScenario : public ::testing::Test {
       if (wire->lastReply.find("Busted!") != std::string::npos && sentAtBust == std::string::npos)
         sentAtBust = wire->sent.size();
     };
-    wire->whileWaiting = [this] {
+    wire->whileReading = [this] {
       std::string row = tt.Row(12);
       if (row.find(" Exiting STEAL Macro ") != std::string::npos) exitingBox = true;
       if (row.find(" Exiting Half-STEAL Macro ") != std::string::npos) exitingHalfBox = true;

@@ -14,7 +14,7 @@
 #include "macros/port_model.h"
 #include "macros/trade.h"
 #include "serial/serial_port.h"
-#include "practice_game_line.h"
+#include "fakes/practice_game_line.h"
 #include "screen/windows.h"
 #include "sim/game_session.h"
 #include "support/test_terminal.h"
@@ -41,7 +41,7 @@ class TradePairScenario : public ::testing::Test {
     game = std::make_unique<twsim::GameSession>(universe, ship);
     wire = std::make_unique<PracticeGameLine>(tt.line, tt.clock, *game, replyDelayMs);
     wire->afterFeed = [this] { Watch(); };
-    wire->whileWaiting = [this] { LookForBox(); };
+    wire->whileReading = [this] { LookForBox(); };
     wire->Start();
     lastSector = portA;
     ShowWhatArrived();

@@ -14,7 +14,7 @@
 #include "core/key_table.h"
 #include "core/main_loop.h"
 #include "macros/port_model.h"
-#include "practice_game_line.h"
+#include "fakes/practice_game_line.h"
 #include "screen/windows.h"
 #include "serial/serial_port.h"
 #include "sim/game_session.h"
@@ -74,7 +74,7 @@ class TradeRunScenario : public ::testing::Test {
     wire.reset();  // its line hooks go before the next game's are set
     game = std::make_unique<twsim::GameSession>(*universe, ship, live);
     wire = std::make_unique<PracticeGameLine>(tt.line, tt.clock, *game, 100);
-    wire->whileWaiting = [this] { LookForBoxes(); };
+    wire->whileReading = [this] { LookForBoxes(); };
     wire->afterFeed = [this] {
       if (game->ship().sector != lastSector && game->ship().sector == portA) ++arrivalsAtA;
       lastSector = game->ship().sector;

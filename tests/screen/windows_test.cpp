@@ -1,5 +1,5 @@
-// The fixed layout: saved-screen stack, label bar and status line, the
-// "Press ENTER" prompt, single boxes and rules, title banner and release.
+// The fixed layout: saved-screen stack, label bar and status line, single
+// boxes and rules.
 
 #include "screen/windows.h"
 
@@ -124,44 +124,6 @@ TEST_F(StatusBar, TheStatusLineSaysWhatItHolds) {
   EXPECT_EQ(screen().model.statusUse, StatusUse::Labels);
 }
 
-using EnterPrompt = ScreenTest;
-
-TEST_F(EnterPrompt, OnlyEnterOrEscEndIt) {
-  struct Case {
-    const char* name;
-    std::vector<int> keys;
-    int result;
-  };
-  const Case cases[] = {
-      {"enter", {13}, 13},
-      {"esc", {27}, 27},
-      {"plain keys ignored", {'a', ' ', 10, 8, 13}, 13},
-      {"extended keys read whole and ignored", {0, 72, 0, 13, 0, 27, 27}, 27},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    keys().codes.assign(c.keys.begin(), c.keys.end());
-    SelectWindow(screen(), TerminalWindow);
-    EXPECT_EQ(PressEnterPrompt(term()), c.result);
-    EXPECT_TRUE(keys().codes.empty());
-  }
-}
-
-TEST_F(EnterPrompt, TextRowsAndColours) {
-  SelectWindow(screen(), TerminalWindow);
-  SetPromptColours(screen());
-  keys().Key(13);
-  PressEnterPrompt(term());
-  // Rows 22 and 23 of the terminal window are screen rows 23 and 24.
-  EXPECT_EQ(Text(1, 23, 39), std::string(38, '=') + " ");
-  EXPECT_EQ(Text(1, 24, 38), "Press ENTER to continue, ESC to exit. ");
-  EXPECT_EQ(Attr(1, 23), 0x1F);
-  EXPECT_EQ(Attr(38, 24), 0x1F);
-  EXPECT_EQ(screen().attribute, 0x1E);  // foreground back, background kept
-  EXPECT_EQ(CursorColumn(screen()), 39);
-  EXPECT_EQ(CursorRow(screen()), 23);
-}
-
 using SimpleBoxes = ScreenTest;
 
 TEST_F(SimpleBoxes, SingleBoxIsAlwaysSingleLine) {
@@ -209,38 +171,6 @@ TEST_F(SimpleBoxes, HorizontalRules) {
     EXPECT_EQ(CursorColumn(screen()), 80);
     EXPECT_EQ(CursorRow(screen()), 1);
   }
-}
-
-using Banner = ScreenTest;
-
-TEST_F(Banner, TitleLineThenAnEmptyTerminalWindow) {
-  Fill('#');
-  screen().depth = 3;
-  ShowTitleBanner(term());
-  const std::string title = tt.Row(1);
-  EXPECT_EQ(title.rfind("Corvane", 0), 0u);
-  EXPECT_NE(title.find("v1.00"), std::string::npos);
-  for (int column = 1; column <= 80; ++column) EXPECT_EQ(Attr(column, 1), 0x4F);
-  for (int row = 2; row <= 25; ++row) EXPECT_EQ(tt.Row(row), std::string(80, ' '));
-  EXPECT_EQ(Attr(1, 25), 0x0F);
-  EXPECT_GE(tt.clock.NowMs(), 4000);
-  EXPECT_EQ(screen().depth, 0);
-  EXPECT_TRUE(screen().buffersProvided);
-  EXPECT_TRUE(screen().model.cursorVisible);
-  EXPECT_EQ(screen().window.top, 2);
-  EXPECT_EQ(screen().attribute, 0x0F);
-}
-
-TEST_F(Banner, ReleaseClearsTheTerminalWindow) {
-  ShowTitleBanner(term());
-  DrawStatusLine(screen());
-  SetPromptColours(screen());
-  WriteText(screen(), "bye");
-  ReleaseScreen(screen());
-  EXPECT_EQ(tt.Row(1).substr(0, 74), kBarText);
-  EXPECT_EQ(tt.Row(2), std::string(80, ' '));
-  EXPECT_EQ(Attr(1, 2), 0x0F);
-  EXPECT_FALSE(screen().buffersProvided);
 }
 
 }  // namespace

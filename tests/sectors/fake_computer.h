@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/loop_line.h"
+#include "fakes/loop_line.h"
 
 namespace corvane::testing {
 

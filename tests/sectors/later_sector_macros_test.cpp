@@ -11,7 +11,7 @@
 #include "core/terminal.h"
 #include "macros/macro_wait.h"
 #include "macros/scripted_game.h"
-#include "platform/recording_speaker.h"
+#include "fakes/recording_speaker.h"
 #include "screen/windows.h"
 #include "sectors/course_plot.h"
 #include "sectors/level_files.h"

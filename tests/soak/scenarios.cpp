@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "macros/port_model.h"
-#include "platform/fake_console.h"
+#include "fakes/fake_console.h"
 
 namespace corvane::soak {
 

@@ -5,7 +5,7 @@
 
 #include "capture/capture.h"
 #include "core/key_table.h"
-#include "platform/virtual_clock.h"
+#include "fakes/virtual_clock.h"
 #include "screen/windows.h"
 #include "sim/game_record.h"
 
@@ -45,7 +45,7 @@ SoakRun::SoakRun(std::uint32_t seed, int sectors, twsim::GameForm form)
 
 void SoakRun::StartGame(const twsim::ShipOptions& ship) {
   game_ = std::make_unique<twsim::GameSession>(*universe_, ship, twsim::LiveOptions{true, seed_}, form_);
-  wire_ = std::make_unique<LiveGameLine>(tt_.line, tt_.clock, *game_, kReplyDelayMs);
+  wire_ = std::make_unique<PracticeGameLine>(tt_.line, tt_.clock, *game_, kReplyDelayMs, GamePace::Live);
   wire_->whileReading = [this] { Watch(); };
   wire_->Start(form_ == twsim::GameForm::Later ? twsim::kPreGameKeys : std::string_view{});
   creditsAtStart_ = game_->ship().credits;
@@ -182,7 +182,7 @@ void SoakRun::Judge(RunResult& r, bool returned, std::int64_t returnedAt) const 
     if (!record.refusals.empty()) r.how += ", the game's last refusal \"" + record.refusals.back() + "\"";
   } else {
     std::string late;
-    for (const LiveGameLine::SentKeys& k : wire_->sent) {
+    for (const PracticeGameLine::SentKeys& k : wire_->sentChunks) {
       if (k.atMs > pressedAtMs_ + kStopAfterAltQMs) late += k.keys;
     }
     if (!late.empty() && late != "Q") {

@@ -14,7 +14,7 @@
 
 #include "sim/game_session.h"
 #include "sim/universe.h"
-#include "soak/live_game_line.h"
+#include "fakes/practice_game_line.h"
 #include "support/temp_dir.h"
 #include "support/test_terminal.h"
 
@@ -93,7 +93,7 @@ class SoakRun {
   std::unique_ptr<twsim::Universe> universe_;
   testing::TestTerminal tt_;
   std::unique_ptr<twsim::GameSession> game_;
-  std::unique_ptr<LiveGameLine> wire_;
+  std::unique_ptr<PracticeGameLine> wire_;
   std::int64_t pressedAtMs_ = -1;
   std::string stalledAt_;
   std::int64_t longestWaitMs_ = 0;  // the game waiting for the macro, before Alt-Q

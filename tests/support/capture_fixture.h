@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fake_console.h"
+#include "fakes/fake_console.h"
 #include "support/temp_dir.h"
 #include "support/test_terminal.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/loop_line.h"
-#include "platform/virtual_clock.h"
+#include "fakes/loop_line.h"
+#include "fakes/virtual_clock.h"
 
 namespace corvane::testing {
 

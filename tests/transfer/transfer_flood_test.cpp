@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "fakes/flood_source.h"
 #include "support/temp_dir.h"
 #include "support/test_terminal.h"
 #include "transfer/peers.h"
@@ -41,19 +43,19 @@ struct Flood {
   TestTerminal* tt;
   bool typeEscape = true;
   std::function<bool()> start = [] { return true; };
-  std::size_t sent = 0;
   std::size_t sentAfterEscape = 0;
   bool typed = false;
+  std::unique_ptr<FloodSource> source;
+
+  std::size_t sent() const { return source ? source->fed() : 0; }
 
   void Install() {
-    tt->line.beforeRead = [this] {
-      if (sent >= kEnough || !start()) return;
-      const std::size_t n = kTopUp - std::min(kTopUp, tt->line.incoming.size());
-      tt->line.incoming.insert(tt->line.incoming.end(), n, kNoise);
-      sent += n;
+    source = std::make_unique<FloodSource>(tt->line, std::string(1, static_cast<char>(kNoise)), kEnough, kTopUp);
+    source->flowing = [this] { return start(); };
+    source->afterTopUp = [this](std::size_t n) {
       tt->clock.Advance(static_cast<std::int64_t>(n / 16));
       if (typed) sentAfterEscape += n;
-      if (typeEscape && !typed && sent >= kEscapeAfter) {
+      if (typeEscape && !typed && sent() >= kEscapeAfter) {
         tt->console.Key(kEsc);
         typed = true;
       }
@@ -128,7 +130,7 @@ TEST_F(TransferFlood, AnAnswerThatNeverComesTimesOutWhileNoiseNeverPauses) {
   // Each of the sender's tries waited out its time: some seconds of
   // noise, not an endless stream.
   EXPECT_GT(tt.clock.nowMs, 20'000);
-  EXPECT_LT(flood.sent, kEnough);
+  EXPECT_LT(flood.sent(), kEnough);
 }
 
 }  // namespace

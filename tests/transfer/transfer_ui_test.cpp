@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/fake_console.h"
+#include "fakes/fake_console.h"
 #include "support/temp_dir.h"
 #include "support/test_terminal.h"
 #include "transfer/peers.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/loop_line.h"
+#include "fakes/loop_line.h"
 #include "transfer/peers.h"
 #include "transfer/zmodem_frames.h"
 #include "transfer/zmodem_reader.h"

@@ -12,7 +12,7 @@
 #include "capture/raw_file.h"
 #include "macros/wait_for_line.h"
 #include "platform/exit_chain.h"
-#include "platform/fake_console.h"
+#include "fakes/fake_console.h"
 #include "screen/windows.h"
 #include "support/temp_dir.h"
 #include "support/test_terminal.h"

@@ -1,4 +1,4 @@
-#include "platform/loop_line.h"
+#include "fakes/loop_line.h"
 
 #include <algorithm>
 

@@ -1,12 +1,11 @@
-#include "screen/line_editor.h"
+#include "dialog/line_editor.h"
 
 #include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
 
-#include "core/events.h"
-#include "core/terminal.h"
+#include "screen/screen.h"
 #include "screen/words.h"
 
 namespace corvane {
@@ -82,11 +81,11 @@ std::optional<double> ParseDecimalReal(std::string_view word) {
 
 namespace {
 
-std::string EditText(Terminal& t, bool altQLeaves, bool& left) {
-  Screen& s = t.screen;
+std::string EditText(const Dialog& d, bool altQLeaves, bool& left) {
+  Screen& s = d.screen;
   Field field{s};
   std::string text;
-  int k = ReadKey(t) & 0xFF;
+  int k = d.nextKey() & 0xFF;
   const int start = field.Cursor();
 
   while (k != kEscape && k != kEnter) {
@@ -133,7 +132,7 @@ std::string EditText(Terminal& t, bool altQLeaves, bool& left) {
         WriteGlyph(s, static_cast<std::uint8_t>(k));
       }
     } else {
-      const int scanCode = ReadKey(t) & 0xFF;
+      const int scanCode = d.nextKey() & 0xFF;
       if (altQLeaves && scanCode == kScanAltQ) {
         k = kEscape;  // leaves the question as ESC does
         break;
@@ -144,7 +143,7 @@ std::string EditText(Terminal& t, bool altQLeaves, bool& left) {
         WriteGlyph(s, Byte(text[static_cast<std::size_t>(p)]));
       }
     }
-    k = ReadKey(t) & 0xFF;
+    k = d.nextKey() & 0xFF;
   }
 
   left = k == kEscape;
@@ -162,16 +161,16 @@ std::string EditText(Terminal& t, bool altQLeaves, bool& left) {
 
 }  // namespace
 
-std::string EditLine(Terminal& t) {
+std::string EditLine(const Dialog& d) {
   bool left = false;
-  return EditText(t, false, left);
+  return EditText(d, false, left);
 }
 
-std::string EditLine(Terminal& t, bool& left) { return EditText(t, true, left); }
+std::string EditLine(const Dialog& d, bool& left) { return EditText(d, true, left); }
 
-bool ReadNumbers(Terminal& t, std::span<double> values) {
+bool ReadNumbers(const Dialog& d, std::span<double> values) {
   std::fill(values.begin(), values.end(), 0.0);
-  const std::string line = EditLine(t);
+  const std::string line = EditLine(d);
   WordList words;
   SplitWords(kNumberDelimiters, line, words);
   if (words.count < static_cast<int>(values.size())) return false;

@@ -1,4 +1,4 @@
-#include "platform/recording_speaker.h"
+#include "fakes/recording_speaker.h"
 
 namespace corvane {
 

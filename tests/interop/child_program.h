@@ -1,14 +1,13 @@
 #pragma once
-// A pseudo-terminal pair in raw mode, and a child program (an lrzsz tool)
-// with the slave end as its standard input and output. Both close and
-// reap on every path out.
+// A child program (an lrzsz tool) with the slave end of a pseudo-terminal
+// pair as its standard input and output, killed and reaped on every path
+// out.
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,58 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "fakes/pty_pair.h"
+
 extern char** environ;
 
 namespace corvane::testing {
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { Reset(); }
-  Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
-  Fd& operator=(Fd&& o) noexcept {
-    if (this != &o) {
-      Reset();
-      fd_ = o.fd_;
-      o.fd_ = -1;
-    }
-    return *this;
-  }
-  int get() const { return fd_; }
-  void Reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
-inline void MakeRaw(int fd) {
-  termios tio{};
-  if (tcgetattr(fd, &tio) != 0) throw std::runtime_error("tcgetattr");
-  cfmakeraw(&tio);
-  tcsetattr(fd, TCSANOW, &tio);
-}
-
-struct PtyPair {
-  Fd master;
-  Fd slave;
-  std::string slaveName;
-
-  PtyPair() {
-    int m = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (m < 0 || grantpt(m) != 0 || unlockpt(m) != 0) throw std::runtime_error("openpt");
-    master = Fd(m);
-    char name[128];
-    if (ptsname_r(m, name, sizeof name) != 0) throw std::runtime_error("ptsname");
-    slaveName = name;
-    slave = Fd(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (slave.get() < 0) throw std::runtime_error("open slave");
-    MakeRaw(slave.get());
-    MakeRaw(master.get());
-  }
-};
 
 // A child with `fd` as stdin and stdout (or outFd as stdout), stderr to
 // logPath, run in dir.

@@ -1,4 +1,4 @@
-#include "platform/virtual_clock.h"
+#include "fakes/virtual_clock.h"
 
 #include <cmath>
 

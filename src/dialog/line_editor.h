@@ -6,20 +6,20 @@
 #include <string>
 #include <string_view>
 
-namespace corvane {
+#include "dialog/dialog.h"
 
-struct Terminal;
+namespace corvane {
 
 constexpr std::size_t kMaxTextLength = 255;
 
 // Backspace, Left, Right; overwrite inside the text. ESC gives "".
-std::string EditLine(Terminal& t);
+std::string EditLine(const Dialog& d);
 // The same, where ESC and Alt-Q both leave the question: left is set and
 // the text is "".
-std::string EditLine(Terminal& t, bool& left);
+std::string EditLine(const Dialog& d, bool& left);
 // Reads n reals typed on one line; false (values all 0) when fewer than n
 // words were typed or one of the first n is not a number.
-bool ReadNumbers(Terminal& t, std::span<double> values);
+bool ReadNumbers(const Dialog& d, std::span<double> values);
 // A whole word as a decimal real: optional sign, digits, decimal point,
 // exponent ("1.2x", "inf" and "0x10" are not numbers).
 std::optional<double> ParseDecimalReal(std::string_view word);

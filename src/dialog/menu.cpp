@@ -1,12 +1,10 @@
-#include "screen/menu.h"
+#include "dialog/menu.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "core/events.h"
-#include "core/terminal.h"
+#include "dialog/line_editor.h"
 #include "screen/boxes.h"
-#include "screen/line_editor.h"
 
 namespace corvane {
 namespace {
@@ -41,14 +39,14 @@ bool EqualFolded(std::string_view a, std::string_view b) {
 
 // Collects keys up to Enter, an arrow, or a permitted ESC. Nothing is
 // shown and nothing can be edited: Backspace is just another typed code.
-MenuKeys ReadMenuKeys(Terminal& t) {
+MenuKeys ReadMenuKeys(const Dialog& d) {
   MenuKeys keys;
   int typedCount = 0;
   int k = 0;
   for (;;) {
-    k = ReadKey(t) & 0xFF;
-    if (t.screen.menuEscape && k == kEscape) {
-      t.screen.menuEscape = false;
+    k = d.nextKey() & 0xFF;
+    if (d.screen.menuEscape && k == kEscape) {
+      d.screen.menuEscape = false;
       keys.action = MenuAction::Escape;
       return keys;
     }
@@ -58,7 +56,7 @@ MenuKeys ReadMenuKeys(Terminal& t) {
       if (keys.typed.size() < kMaxTextLength) keys.typed.push_back(static_cast<char>(k));
       continue;
     }
-    const int scanCode = ReadKey(t) & 0xFF;
+    const int scanCode = d.nextKey() & 0xFF;
     if (scanCode == kScanUp || scanCode == kScanDown) {
       keys.action = scanCode == kScanUp ? MenuAction::Up : MenuAction::Down;
       keys.typed = std::string{'\0', static_cast<char>(scanCode)};
@@ -139,12 +137,12 @@ void ComputeShortcutLengths(MenuList& menu) {
   }
 }
 
-int ChooseFromMenu(Terminal& t, int column, int row, const MenuList& menu) {
-  return ChooseFromMenu(t, column, row, menu, MenuMarking{});
+int ChooseFromMenu(const Dialog& d, int column, int row, const MenuList& menu) {
+  return ChooseFromMenu(d, column, row, menu, MenuMarking{});
 }
 
-int ChooseFromMenu(Terminal& t, int column, int row, const MenuList& menu, const MenuMarking& marking) {
-  Screen& s = t.screen;
+int ChooseFromMenu(const Dialog& d, int column, int row, const MenuList& menu, const MenuMarking& marking) {
+  Screen& s = d.screen;
   MenuList work = menu;
   work.count = std::clamp(work.count, 0, kMaxMenuItems);
   // A menu without items has nothing to choose; waiting on it would never end.
@@ -155,7 +153,7 @@ int ChooseFromMenu(Terminal& t, int column, int row, const MenuList& menu, const
   DrawMenu(s, column, row, work, selection);
   if (marking.onMark) marking.onMark(selection);
   for (;;) {
-    const MenuKeys keys = ReadMenuKeys(t);
+    const MenuKeys keys = ReadMenuKeys(d);
     if (keys.action == MenuAction::Up || keys.action == MenuAction::Down) {
       selection += keys.action == MenuAction::Up ? -1 : 1;
       if (selection < 1) selection = work.count;

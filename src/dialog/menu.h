@@ -6,11 +6,10 @@
 #include <functional>
 #include <string>
 
+#include "dialog/dialog.h"
 #include "screen/screen.h"
 
 namespace corvane {
-
-struct Terminal;
 
 constexpr int kMaxMenuItems = 20;
 
@@ -26,7 +25,7 @@ struct MenuList {
 void AllowMenuEscape(Screen& s);
 void ComputeShortcutLengths(MenuList& menu);
 // 1..count, or 0 after ESC while escape was permitted.
-int ChooseFromMenu(Terminal& t, int column, int row, const MenuList& menu);
+int ChooseFromMenu(const Dialog& d, int column, int row, const MenuList& menu);
 
 // Where the pointer starts (Enter alone chooses that item), and what is
 // told each time it marks an item, the first included.
@@ -34,6 +33,6 @@ struct MenuMarking {
   int marked = 1;
   std::function<void(int item)> onMark;
 };
-int ChooseFromMenu(Terminal& t, int column, int row, const MenuList& menu, const MenuMarking& marking);
+int ChooseFromMenu(const Dialog& d, int column, int row, const MenuList& menu, const MenuMarking& marking);
 
 }  // namespace corvane

@@ -1,11 +1,11 @@
 // Shortcut lengths and choosing from a menu by shortcut, arrows or ESC.
 
-#include "screen/menu.h"
+#include "dialog/menu.h"
 
 #include <vector>
 
 #include "screen/boxes.h"
-#include "screen_fixture.h"
+#include "dialog_fixture.h"
 
 namespace corvane::testing {
 namespace {
@@ -56,7 +56,7 @@ TEST(MenuListAdd, KeepsAtMostTwentyItems) {
   EXPECT_EQ(m.items[19], "item 19");
 }
 
-using Choosing = ScreenTest;
+using Choosing = DialogTest;
 
 constexpr int kUp = -72;    // an extended key, written as its negative scan code
 constexpr int kDown = -80;
@@ -102,7 +102,7 @@ TEST_F(Choosing, KeysToAnswers) {
       else
         keys().Key(k);
     }
-    EXPECT_EQ(ChooseFromMenu(term(), 30, 10, *c.menu), c.answer);
+    EXPECT_EQ(ChooseFromMenu(dialog(), 30, 10, *c.menu), c.answer);
     EXPECT_TRUE(keys().codes.empty()) << "keys left over";
   }
 }
@@ -110,19 +110,19 @@ TEST_F(Choosing, KeysToAnswers) {
 TEST_F(Choosing, TakingAnEscWithdrawsThePermission) {
   AllowMenuEscape(screen());
   keys().Key(27);
-  EXPECT_EQ(ChooseFromMenu(term(), 2, 2, kPorts), 0);
+  EXPECT_EQ(ChooseFromMenu(dialog(), 2, 2, kPorts), 0);
   EXPECT_FALSE(screen().menuEscape);
   // The next menu takes ESC as a typed character.
   keys().Key(27);
   keys().Key(13);
   keys().Type("1\r");
-  EXPECT_EQ(ChooseFromMenu(term(), 2, 2, kPorts), 1);
+  EXPECT_EQ(ChooseFromMenu(dialog(), 2, 2, kPorts), 1);
 }
 
 TEST_F(Choosing, PermissionOutlivesAMenuLeftWithoutEsc) {
   AllowMenuEscape(screen());
   keys().Type("2\r");
-  EXPECT_EQ(ChooseFromMenu(term(), 2, 2, kPorts), 2);
+  EXPECT_EQ(ChooseFromMenu(dialog(), 2, 2, kPorts), 2);
   EXPECT_TRUE(screen().menuEscape);
 }
 
@@ -131,7 +131,7 @@ TEST_F(Choosing, Drawing) {
   screen().attribute = 0x07;
   keys().Extended(kDown * -1);
   keys().Key(13);
-  EXPECT_EQ(ChooseFromMenu(term(), 20, 10, kSpeeds), 2);
+  EXPECT_EQ(ChooseFromMenu(dialog(), 20, 10, kSpeeds), 2);
 
   // Longest item "19200": the box is 9 wide and 9 high, double-lined.
   EXPECT_EQ(Ch(20, 10), 201);
@@ -156,13 +156,13 @@ TEST_F(Choosing, Drawing) {
 TEST_F(Choosing, SingleLineStyleWhenSelected) {
   UseSingleLineBoxes(screen());
   keys().Key(13);
-  ChooseFromMenu(term(), 30, 2, kPorts);
+  ChooseFromMenu(dialog(), 30, 2, kPorts);
   EXPECT_EQ(Ch(30, 2), 218);
   EXPECT_EQ(Ch(30, 7), 192);
 }
 
 TEST_F(Choosing, AnEmptyMenuAnswersZeroAtOnce) {
-  EXPECT_EQ(ChooseFromMenu(term(), 2, 2, MenuList{}), 0);
+  EXPECT_EQ(ChooseFromMenu(dialog(), 2, 2, MenuList{}), 0);
 }
 
 }  // namespace

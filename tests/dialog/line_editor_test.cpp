@@ -1,12 +1,12 @@
 // The one-line editor and the reader of numbers typed on one line.
 
-#include "screen/line_editor.h"
+#include "dialog/line_editor.h"
 
 #include <cmath>
 #include <vector>
 
 #include "screen/windows.h"
-#include "screen_fixture.h"
+#include "dialog_fixture.h"
 
 namespace corvane::testing {
 namespace {
@@ -15,7 +15,7 @@ constexpr int kLeft = -75;  // extended keys, written as negative scan codes
 constexpr int kRight = -77;
 constexpr int kF1 = -59;
 
-class Editing : public ScreenTest {
+class Editing : public DialogTest {
  protected:
   void Press(const std::vector<int>& codes) {
     for (int k : codes) {
@@ -63,7 +63,7 @@ TEST_F(Editing, KeysToText) {
     keys().codes.clear();
     StartField();
     Press(c.keys);
-    EXPECT_EQ(EditLine(term()), c.text);
+    EXPECT_EQ(EditLine(dialog()), c.text);
     EXPECT_TRUE(keys().codes.empty());
     // What is on the screen is the text, and nothing after it.
     EXPECT_EQ(Text(10, 5, static_cast<int>(c.text.size())), c.text);
@@ -77,7 +77,7 @@ TEST_F(Editing, KeysToText) {
 TEST_F(Editing, BackspaceInsideClosesTheGapOnScreen) {
   StartField();
   Press({'a', 'b', 'c', 'd', kLeft, kLeft, 8, 13});
-  EXPECT_EQ(EditLine(term()), "acd");
+  EXPECT_EQ(EditLine(dialog()), "acd");
   EXPECT_EQ(Text(9, 5, 6), ".acd .");
   EXPECT_EQ(CursorColumn(screen()), 11);
 }
@@ -85,7 +85,7 @@ TEST_F(Editing, BackspaceInsideClosesTheGapOnScreen) {
 TEST_F(Editing, EscRubsOutTheTextAndGivesNothing) {
   StartField();
   Press({'a', 'b', 'c', 27});
-  EXPECT_EQ(EditLine(term()), "");
+  EXPECT_EQ(EditLine(dialog()), "");
   // n + 1 blanks from the start column.
   EXPECT_EQ(Text(9, 5, 6), ".    .");
   EXPECT_EQ(CursorColumn(screen()), 14);
@@ -97,7 +97,7 @@ TEST_F(Editing, EscRubsOutAtMostThirtyFourColumns) {
   GoTo(screen(), 1, 4);
   Press(std::vector<int>(40, 'z'));
   keys().Key(27);
-  EXPECT_EQ(EditLine(term()), "");
+  EXPECT_EQ(EditLine(dialog()), "");
   EXPECT_EQ(Text(1, 5, 41), std::string(34, ' ') + "zzzzzz.");
 }
 
@@ -106,7 +106,7 @@ TEST_F(Editing, TheTwoHundredFiftySixthCharacterIsRefusedWithABell) {
   GoTo(screen(), 1, 1);
   Press(std::vector<int>(255, 'x'));
   Press({'y', 13});
-  const std::string text = EditLine(term());
+  const std::string text = EditLine(dialog());
   EXPECT_EQ(text, std::string(255, 'x'));
   EXPECT_EQ(screen().pendingBells + keys().bells, 1);
   // The text wraps onto the following rows: 80 + 80 + 80 + 15.
@@ -119,7 +119,7 @@ TEST_F(Editing, ATextAcrossRowsEditsLikeOneLine) {
   GoTo(screen(), 78, 2);
   // "abcd" takes columns 78 to 80 and column 1 of the next row.
   Press({'a', 'b', 'c', 'd', kLeft, kLeft, 8, kRight, 'X', 13});
-  EXPECT_EQ(EditLine(term()), "acX");
+  EXPECT_EQ(EditLine(dialog()), "acX");
   EXPECT_EQ(Text(77, 3, 4), ".acX");
   EXPECT_EQ(Ch(1, 4), ' ');
 }
@@ -128,7 +128,7 @@ TEST_F(Editing, AFullWindowRefusesMoreAndNeverScrolls) {
   Fill('.');
   SetWindow(screen(), 10, 5, 14, 6);  // ten cells
   Press({'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'A', 13});
-  EXPECT_EQ(EditLine(term()), "123456789");
+  EXPECT_EQ(EditLine(dialog()), "123456789");
   EXPECT_EQ(screen().pendingBells + keys().bells, 2);
   EXPECT_EQ(Text(10, 5, 5), "12345");
   EXPECT_EQ(Text(10, 6, 5), "6789.");
@@ -138,7 +138,7 @@ TEST_F(Editing, EscNeverScrollsAFullWindow) {
   Fill('.');
   SetWindow(screen(), 10, 5, 14, 6);
   Press({'1', '2', '3', '4', '5', '6', '7', '8', '9', 27});
-  EXPECT_EQ(EditLine(term()), "");
+  EXPECT_EQ(EditLine(dialog()), "");
   EXPECT_EQ(Text(10, 5, 5), "     ");
   EXPECT_EQ(Text(10, 6, 5), "    .");
   EXPECT_EQ(Text(10, 4, 5), ".....");
@@ -198,7 +198,7 @@ TEST_F(Numbers, TypedLinesToValues) {
     keys().Type(c.line);
     keys().Key(13);
     std::vector<double> values(static_cast<std::size_t>(c.n), 99.0);
-    EXPECT_EQ(ReadNumbers(term(), values), c.ok);
+    EXPECT_EQ(ReadNumbers(dialog(), values), c.ok);
     EXPECT_EQ(values, c.values);
   }
 }
@@ -208,7 +208,7 @@ TEST_F(Numbers, EscGivesFalse) {
   keys().Type("12");
   keys().Key(27);
   double value = 5;
-  EXPECT_FALSE(ReadNumbers(term(), std::span<double>(&value, 1)));
+  EXPECT_FALSE(ReadNumbers(dialog(), std::span<double>(&value, 1)));
   EXPECT_EQ(value, 0);
 }
 
