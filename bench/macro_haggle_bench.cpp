@@ -20,6 +20,7 @@
 #include "macro_bench_support.h"
 #include "macros/trade.h"
 #include "platform/fake_console.h"
+#include "platform/key_codes.h"
 #include "platform/loop_line.h"
 #include "platform/recording_speaker.h"
 #include "platform/virtual_clock.h"
@@ -122,7 +123,7 @@ Result RunTradeMacro(int deals, bool live) {
     if (enough || stuck) {
       stopped = enough;
       altQ = true;
-      c.Extended(kAltQScanCode);
+      c.Extended(scan::AltQ);
     }
   };
   int runs = 0;

@@ -12,6 +12,7 @@
 #include "core/events.h"
 #include "core/terminal.h"
 #include "platform/clock.h"
+#include "platform/key_codes.h"
 #include "screen/line_editor.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
@@ -19,7 +20,6 @@
 namespace corvane {
 namespace {
 
-constexpr int kEscape = 27;
 constexpr int kSpace = ' ';
 
 constexpr std::string_view kNamePrompt = " Name of File To Be Viewed?";
@@ -95,7 +95,7 @@ double AskDelay(Terminal& t, std::uint8_t normal, std::uint8_t refusal) {
 // never pass for Space, D or ESC.
 int ReadPlainKey(Terminal& t) {
   int k = ReadKey(t);
-  if (k == 0) {
+  if (k == key::Extended) {
     ReadKey(t);
     return -1;
   }
@@ -157,7 +157,7 @@ bool PlayScript(Terminal& t, ViewerFile& file, double delay) {
     ReplayCharacter(t, file, c);
     if (KeyWaiting(t)) {
       const int k = ReadPlainKey(t);
-      if (k == kEscape) return false;
+      if (k == key::Esc) return false;
       if (k == kSpace) FreezeReplay(t);
       if (k == 'D' || k == 'd') ms = ReplayDelayMs(ChangeDelay(t));
     }

@@ -11,6 +11,7 @@
 #include "core/events.h"
 #include "core/terminal.h"
 #include "platform/dos_pattern.h"
+#include "platform/key_codes.h"
 #include "screen/line_editor.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
@@ -18,8 +19,6 @@
 namespace corvane {
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
 constexpr int kFirstPage = 15;
 constexpr int kLaterPages = 16;
 constexpr std::size_t kNameWidth = 16;
@@ -46,9 +45,9 @@ std::string_view MessageOf(SearchResult r) {
 void WaitForEnterOrEscape(Terminal& t) {
   for (;;) {
     int key = ReadKey(t);
-    if (key == kEnter || key == kEscape) return;
+    if (key == key::Enter || key == key::Esc) return;
     // An extended key is two codes; its scan code must not count.
-    if (key == 0) ReadKey(t);
+    if (key == key::Extended) ReadKey(t);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "core/events.h"
 #include "core/terminal.h"
 #include "macros/macro_wait.h"
+#include "platform/key_codes.h"
 #include "screen/line_editor.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr std::string_view kDelimiters = " \b\t\n\r";
 constexpr std::string_view kListDelimiters = " \b\t\n\r[";
-constexpr int kEscape = 27;
 constexpr int kPromptRow = 22;
 // What the file dialogue is told when a name does not open at all.
 constexpr std::string_view kDoesNotOpen = "does not open";
@@ -52,7 +52,7 @@ void ListSectors(Terminal& t, std::string_view title, long largest, ForEach forE
       inRow = 0;
     }
     if (CursorRow(s) < kPromptRow) return true;
-    if (PressEnterPrompt(t) == kEscape) return false;
+    if (PressEnterPrompt(t) == key::Esc) return false;
     ClearWindow(s);
     inRow = 0;
     return true;
@@ -161,8 +161,9 @@ ExtremeFileWrite WriteExtremeFile(const std::string& name, const ExtremeSectorLi
   if (!f.Created()) return {false, std::string(kDoesNotOpen)};
   for (int i = list.next; i <= list.count; ++i)
     f.Line(RightAligned(list.entries[static_cast<std::size_t>(i)], 4));
-  std::string why = f.Close();
-  return {why.empty(), std::move(why)};
+  const FileStatus closed = f.Close();
+  if (!closed) return {false, closed.error().what};
+  return {true, {}};
 }
 
 void LoadExtremeSectors(Terminal& t) {

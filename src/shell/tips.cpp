@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/terminal.h"
+#include "platform/key_codes.h"
 #include "screen/line_editor.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
@@ -19,7 +20,6 @@ constexpr std::string_view kExitItem = " Exit to Main Menu. ";
 constexpr int kHeadingRow = 5;
 constexpr int kFirstItemRow = 8;
 constexpr int kAnswerRow = 17;
-constexpr int kEscape = 27;
 
 void WriteMenuItem(Screen& s, char key, std::string_view text) {
   SetTextColour(s, colour::Yellow);
@@ -97,7 +97,7 @@ void ShowTopic(Terminal& t, const AdviceTopic& topic) {
       SetTextColour(s, line.colour);
       WriteLine(s, line.text);
     }
-    if (PressEnterPrompt(t) == kEscape) return;
+    if (PressEnterPrompt(t) == key::Esc) return;
   }
 }
 
