@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -29,6 +30,9 @@ struct OpenCase {
   Links links;
   int err;  // 0: opened
 };
+
+// By name: the bytes of the struct (padding too) are no way to print it.
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.what; }
 
 class OpenRegularTest : public ::testing::TestWithParam<OpenCase> {};
 
