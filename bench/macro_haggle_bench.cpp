@@ -23,6 +23,7 @@
 #include "fakes/loop_line.h"
 #include "fakes/recording_speaker.h"
 #include "fakes/virtual_clock.h"
+#include "platform/key_codes.h"
 #include "screen/windows.h"
 
 namespace {
@@ -122,7 +123,7 @@ Result RunTradeMacro(int deals, bool live) {
     if (enough || stuck) {
       stopped = enough;
       altQ = true;
-      c.Extended(kAltQScanCode);
+      c.Extended(scan::AltQ);
     }
   };
   int runs = 0;

@@ -29,6 +29,7 @@
 #include "macro_bench_support.h"
 #include "macros/trade.h"
 #include "fakes/fake_console.h"
+#include "platform/key_codes.h"
 #include "platform/real_clock.h"
 #include "fakes/recording_speaker.h"
 #include "platform/serial_line.h"
@@ -195,7 +196,7 @@ int main(int argc, char** argv) {
       answers.pop_front();
     } else if (!stopped && peer.count.load() >= wanted) {
       stopped = true;
-      c.Extended(kAltQScanCode);
+      c.Extended(scan::AltQ);
     }
   };
 

@@ -9,25 +9,13 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/key_codes.h"
 
 namespace corvane {
 
 struct KeysExhausted : std::runtime_error {
   KeysExhausted() : std::runtime_error("the test ran out of keys") {}
 };
-
-// PC scan codes of the extended keys.
-namespace scan {
-constexpr int F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65,
-              F8 = 66, F9 = 67, F10 = 68, ShiftF1 = 84, Home = 71, Up = 72,
-              PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
-              PgDn = 81, AltQ = 16, AltW = 17, AltE = 18, AltI = 23,
-              AltS = 31, AltA = 30, AltD = 32, AltF = 33, AltG = 34,
-              AltH = 35, AltJ = 36, AltK = 37, AltL = 38, AltZ = 44,
-              AltX = 45, AltC = 46, AltV = 47, AltB = 48, AltN = 49, AltM = 50,
-              AltR = 19, AltT = 20, Alt5 = 124, Alt6 = 125, Alt7 = 126,
-              AltEquals = 131;
-}  // namespace scan
 
 class FakeConsole : public Console {
  public:

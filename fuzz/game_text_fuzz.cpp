@@ -107,7 +107,7 @@ void RunMacro(int key, std::span<const std::uint8_t> typed, std::string_view tex
     switch (++after % 3) {
       case 0: c.Extended(scan::AltQ); break;
       case 1: c.Key('\r'); break;
-      default: c.Key(27); break;
+      default: c.Key(key::Esc); break;
     }
   };
   RunKeyBinding(ft.t, key);

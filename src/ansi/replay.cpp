@@ -15,13 +15,13 @@
 #include "platform/clock.h"
 #include "dialog/line_editor.h"
 #include "screen/overlay.h"
+#include "platform/key_codes.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
 namespace corvane {
 namespace {
 
-constexpr int kEscape = 27;
 constexpr int kSpace = ' ';
 
 constexpr std::string_view kNamePrompt = " Name of File To Be Viewed?";
@@ -97,7 +97,7 @@ double AskDelay(Terminal& t, std::uint8_t normal, std::uint8_t refusal) {
 // never pass for Space, D or ESC.
 int ReadPlainKey(Terminal& t) {
   int k = ReadKey(t);
-  if (k == 0) {
+  if (k == key::Extended) {
     ReadKey(t);
     return -1;
   }
@@ -155,7 +155,7 @@ bool PlayScript(Terminal& t, ViewerFile& file, double delay) {
     ReplayCharacter(t, file, c);
     if (KeyWaiting(t)) {
       const int k = ReadPlainKey(t);
-      if (k == kEscape) return false;
+      if (k == key::Esc) return false;
       if (k == kSpace) FreezeReplay(t);
       if (k == 'D' || k == 'd') ms = ReplayDelayMs(ChangeDelay(t));
     }

@@ -10,6 +10,7 @@
 #include "core/terminal.h"
 #include "core/terminal_dialog.h"
 #include "dialog/line_editor.h"
+#include "platform/regular_file.h"
 #include "screen/screen.h"
 
 namespace corvane {
@@ -26,18 +27,10 @@ ViewerFile::~ViewerFile() { Close(); }
 bool ViewerFile::Open(const std::string& name) {
   Close();
   if (name.empty()) return false;
-  // Non-blocking so that naming a FIFO does not wait for a writer; the
-  // type check below turns such names away anyway.
-  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  fd_ = fd;
+  // A FIFO, a device or a directory is no text to show.
+  Result<UniqueFd> opened = OpenRegular(name, FileAccess::Read, Links::Follow);
+  if (!opened) return false;
+  fd_ = opened.value().release();
   position_ = length_ = 0;
   ended_ = false;
   error_.clear();

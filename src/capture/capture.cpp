@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <string>
 
 #include "capture/capture_mark.h"
@@ -73,14 +72,12 @@ void WriteCapturesAtExit(void* context) {
   auto& captures = *static_cast<CaptureState*>(context);
   for (CaptureBuffer& b : captures.files) {
     if (!b.attached) continue;
-    std::optional<std::string> error;
-    if (b.count > 0) error = b.file.WriteAll(Pending(b));
-    if (!error) b.count = 0;
-    std::optional<std::string> closeError = b.file.Close();
-    if (!error) error = closeError;
+    FileStatus written = b.count > 0 ? b.file.WriteAll(Pending(b)) : Succeeded();
+    if (written) b.count = 0;
+    const FileStatus done = FirstFailure(std::move(written), b.file.Close());
     b.attached = false;
     b.capturing = false;
-    if (error) SetExitMessage("Corvane: run-time error: " + *error + "\n");
+    if (!done) SetExitMessage("Corvane: run-time error: " + done.error().what + "\n");
   }
 }
 
@@ -121,10 +118,10 @@ void StopCapture(Terminal& t, CaptureBuffer& b, const std::string& error) {
 bool WriteOut(Terminal& t, CaptureBuffer& b) {
   if (b.count == 0) return true;
   std::size_t written = 0;
-  std::optional<std::string> error = b.file.WriteAll(Pending(b), written);
+  const FileStatus done = b.file.WriteAll(Pending(b), written);
   KeepUnwritten(b, written);
-  if (!error) return true;
-  StopCapture(t, b, *error);
+  if (done) return true;
+  StopCapture(t, b, done.error().what);
   return false;
 }
 
@@ -191,7 +188,7 @@ void OpenCapture(Terminal& t, int fileNumber, std::string_view presetName) {
   std::string name(presetName);
   if (name.empty()) name = AskForName(t, kNameForDiskFile);
   b.attached = OpenAsNamed(t, name, kInvalidName, [&](const std::string& hostName) {
-    return !b.file.Create(hostName);
+    return b.file.Create(hostName).ok();
   });
   FollowAttachments(t.capture);
 }
@@ -219,9 +216,9 @@ void SaveCapture(Terminal& t, int fileNumber) {
       SendIfRoom(t.serial, std::string_view(&kXonChar, 1));
     }
     if (written) {
-      std::optional<std::string> error = b.file.Close();
-      if (error) {
-        StopCapture(t, b, *error);
+      const FileStatus closed = b.file.Close();
+      if (!closed) {
+        StopCapture(t, b, closed.error().what);
       } else {
         b.attached = false;
         FollowAttachments(t.capture);
@@ -232,16 +229,15 @@ void SaveCapture(Terminal& t, int fileNumber) {
     RawFile file;
     std::string name = AskForName(t, kNameForFile);
     bool created = OpenAsNamed(t, name, kInvalidName, [&](const std::string& hostName) {
-      return !file.Create(hostName);
+      return file.Create(hostName).ok();
     });
     if (created) {
       // The buffer is emptied only once all of it is safely in the file;
       // otherwise it is kept whole for another try.
-      std::optional<std::string> error = file.WriteAll(Pending(b));
-      std::optional<std::string> closeError = file.Close();
-      if (!error) error = closeError;
-      if (error) {
-        std::string text = " Save failed: " + *error + " ";
+      FileStatus written = file.WriteAll(Pending(b));
+      const FileStatus done = FirstFailure(std::move(written), file.Close());
+      if (!done) {
+        std::string text = " Save failed: " + done.error().what + " ";
         if (text.size() > kStopMessageWidth) text.resize(kStopMessageWidth);
         ShowCaptureMessage(t, text, colour::White, colour::Red);
       } else {
@@ -263,10 +259,9 @@ void ShutdownCaptures(Terminal& t) {
   EndTextUpload(t);
   for (CaptureBuffer& b : t.capture.files) {
     if (b.attached) {
-      std::optional<std::string> error;
-      if (b.count > 0) error = b.file.WriteAll(Pending(b));
-      if (!error) error = b.file.Close();
-      if (error) FailAtShutdown(t.capture, b, *error);
+      FileStatus done = b.count > 0 ? b.file.WriteAll(Pending(b)) : Succeeded();
+      if (done) done = b.file.Close();
+      if (!done) FailAtShutdown(t.capture, b, done.error().what);
       b.attached = false;
       FollowAttachments(t.capture);
     }

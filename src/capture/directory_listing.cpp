@@ -14,14 +14,13 @@
 #include "platform/dos_pattern.h"
 #include "dialog/line_editor.h"
 #include "screen/overlay.h"
+#include "platform/key_codes.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
 namespace corvane {
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
 constexpr int kFirstPage = 15;
 constexpr int kLaterPages = 16;
 constexpr std::size_t kNameWidth = 16;
@@ -48,9 +47,9 @@ std::string_view MessageOf(SearchResult r) {
 void WaitForEnterOrEscape(Terminal& t) {
   for (;;) {
     int key = ReadKey(t);
-    if (key == kEnter || key == kEscape) return;
+    if (key == key::Enter || key == key::Esc) return;
     // An extended key is two codes; its scan code must not count.
-    if (key == 0) ReadKey(t);
+    if (key == key::Extended) ReadKey(t);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "core/terminal.h"
 #include "platform/dos_files.h"
 #include "platform/exit_chain.h"
+#include "platform/regular_file.h"
 #include "platform/ssh_target.h"
 #include "dialog/line_editor.h"
 #include "screen/words.h"
@@ -22,11 +23,6 @@ constexpr std::string_view kConfigDelimiters = " =\n\r\b\t";
 // taken too, since a modern serial device runs at 115200.
 constexpr long kMaxPort = 32767;
 constexpr long kMaxSpeed = 115200;
-
-struct FdCloser {
-  int fd;
-  ~FdCloser() { ::close(fd); }
-};
 
 }  // namespace
 
@@ -54,12 +50,14 @@ std::optional<std::vector<std::string>> ReadFirstLines(const std::string& path, 
     return std::nullopt;
   };
   if (refusal) refusal->clear();
-  // Not blocking: a FIFO without a writer must not hold the start here.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  const FdCloser closer{fd};
+  // A FIFO without a writer must not hold the start here, nor /dev/zero
+  // spin it.
+  Result<UniqueFd> opened = OpenRegular(path, FileAccess::Read, Links::Follow);
+  if (!opened && opened.error().err == kNotRegular) return refuse("not a regular file");
+  if (!opened) return std::nullopt;
+  const int fd = opened.value().get();
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return refuse("not a regular file");
+  if (::fstat(fd, &info) != 0) return refuse(std::string("cannot be read: ") + std::strerror(errno));
   if (info.st_size > static_cast<off_t>(kMaxSettingsFileBytes))
     return refuse("larger than " + std::to_string(kMaxSettingsFileBytes / 1024) + " KiB");
   std::vector<std::string> lines;

@@ -10,6 +10,7 @@
 #include "core/key_table.h"
 #include "core/terminal.h"
 #include "screen/overlay.h"
+#include "platform/key_codes.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -45,7 +46,7 @@ int WriteTable(Screen& s) {
       if (b.group != kColumns[c].group) continue;
       GoTo(s, column, row);
       SetTextColour(s, colour::Yellow);
-      std::string label(b.name);
+      std::string label = KeyName(b);
       label.resize(kLabelWidth, ' ');
       WriteText(s, label);
       SetTextColour(s, kColumns[c].descriptionColour);
@@ -78,12 +79,13 @@ void ShowHelpScreen(Terminal& t) {
   const int lastRow = WriteTable(s);
   SetTextColour(s, colour::LightRed);
   GoTo(s, 1, lastRow + 2);
-  WriteText(s, " While a macro runs, keys typed are not sent: ESC or Alt-Q stops it.");
+  WriteText(s, " While a macro runs, keys typed are not sent: ESC or " +
+                  MacroKeyNames(WhileMacro::Stops, " or ") + " stops it.");
   HorizontalRule(s, kDoubleRule, lastRow + 3);
 
   // Any key closes the screen. An extended key is two codes: both are
   // taken, or its scan code would reach the loop as a typed character.
-  if (ReadKey(t) == 0) ReadKey(t);
+  if (ReadKey(t) == key::Extended) ReadKey(t);
 }
 
 }  // namespace corvane

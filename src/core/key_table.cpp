@@ -1,6 +1,7 @@
 #include "core/key_table.h"
 
 #include <array>
+#include <string>
 
 #include "ansi/replay.h"
 #include "ansi/text_viewer.h"
@@ -18,6 +19,7 @@
 #include "macros/cim.h"
 #include "macros/steal.h"
 #include "macros/trade.h"
+#include "platform/key_codes.h"
 #include "sectors/launch_menu.h"
 #include "sectors/level_diagram.h"
 #include "shell/run_program.h"
@@ -63,44 +65,46 @@ using G = KeyGroup;
 constexpr std::array kBindings = {
     // Alt-Q is read by the running macro itself; in the main loop there is
     // nothing to stop.
-    KeyBinding{16, "Alt-Q", G::Macro, "Stop the macro", "stop a running macro (ESC does too)", nullptr},
-    KeyBinding{20, "Alt-T", G::Macro, "Trade macro", "trade between two ports", ThenStatusLine<PairTrade>},
-    KeyBinding{31, "Alt-S", G::Macro, "Steal macro", "steal/sell macro", ThenStatusLine<StealSell>},
-    KeyBinding{124, "Alt-5", G::Macro, "5 Pt. Steal macro", "five-point steal/sell macro",
+    KeyBinding{scan::AltQ, G::Macro, "Stop the macro", "stop a running macro (ESC does too)", nullptr,
+               WhileMacro::Stops},
+    KeyBinding{scan::AltT, G::Macro, "Trade macro", "trade between two ports", ThenStatusLine<PairTrade>},
+    KeyBinding{scan::AltS, G::Macro, "Steal macro", "steal/sell macro", ThenStatusLine<StealSell>},
+    KeyBinding{scan::Alt5, G::Macro, "5 Pt. Steal macro", "five-point steal/sell macro",
                ThenStatusLine<FivePointStealSell>},
-    KeyBinding{125, "Alt-6", G::Macro, "Multi-Steal macro", "multi steal/sell macro",
+    KeyBinding{scan::Alt6, G::Macro, "Multi-Steal macro", "multi steal/sell macro",
                ThenStatusLine<MultiStealSell>},
-    KeyBinding{126, "Alt-7", G::Macro, "Half-Steal macro", "half steal macro", ThenStatusLine<HalfSteal>},
-    KeyBinding{38, "Alt-L", G::Macro, "Launch macros", "probe launch menu", OpenLaunchMenu},
-    KeyBinding{17, "Alt-W", G::Macro, "Level diagram", "level diagram", LevelDiagram},
-    KeyBinding{63, "F5", G::Macro, "CIM capture", "CIM capture", CimCapture},
-    KeyBinding{59, "F1", G::FunctionKey, "Help", "help screen", ShowHelpScreen},
-    KeyBinding{60, "F2", G::FunctionKey, "Open capture", "open capture file 1", OpenCaptureFile1},
-    KeyBinding{61, "F3", G::FunctionKey, "Close capture", "close capture file 1", CloseCaptureFile1},
-    KeyBinding{62, "F4", G::FunctionKey, "Save capture", "save capture file 1", SaveCaptureFile1},
-    KeyBinding{64, "F6", G::FunctionKey, "Capture menu", "capture buffer menu, text upload", BufferMenu},
-    KeyBinding{66, "F8", G::FunctionKey, "Recall input line", "recall the input line", RecallInputLine},
-    KeyBinding{68, "F10", G::FunctionKey, "Settings", "settings", SettingsDialog},
-    KeyBinding{84, "Shift-F1", G::FunctionKey, "Dial once", "dial a directory entry once", DialOnce},
-    KeyBinding{73, "PgUp", G::FunctionKey, "Upload X/Y/ZMODEM", "upload (XMODEM, YMODEM, ZMODEM)", UploadMenu},
-    KeyBinding{81, "PgDn", G::FunctionKey, "Download X/Y/ZMDM", "download (XMODEM, YMODEM, ZMODEM)",
+    KeyBinding{scan::Alt7, G::Macro, "Half-Steal macro", "half steal macro", ThenStatusLine<HalfSteal>},
+    KeyBinding{scan::AltL, G::Macro, "Launch macros", "probe launch menu", OpenLaunchMenu},
+    KeyBinding{scan::AltW, G::Macro, "Level diagram", "level diagram", LevelDiagram},
+    KeyBinding{scan::F5, G::Macro, "CIM capture", "CIM capture", CimCapture},
+    KeyBinding{scan::F1, G::FunctionKey, "Help", "help screen", ShowHelpScreen, WhileMacro::Works},
+    KeyBinding{scan::F2, G::FunctionKey, "Open capture", "open capture file 1", OpenCaptureFile1},
+    KeyBinding{scan::F3, G::FunctionKey, "Close capture", "close capture file 1", CloseCaptureFile1},
+    KeyBinding{scan::F4, G::FunctionKey, "Save capture", "save capture file 1", SaveCaptureFile1},
+    KeyBinding{scan::F6, G::FunctionKey, "Capture menu", "capture buffer menu, text upload", BufferMenu},
+    KeyBinding{scan::F8, G::FunctionKey, "Recall input line", "recall the input line", RecallInputLine},
+    KeyBinding{scan::F10, G::FunctionKey, "Settings", "settings", SettingsDialog},
+    KeyBinding{scan::ShiftF1, G::FunctionKey, "Dial once", "dial a directory entry once", DialOnce},
+    KeyBinding{scan::PgUp, G::FunctionKey, "Upload X/Y/ZMODEM", "upload (XMODEM, YMODEM, ZMODEM)", UploadMenu},
+    KeyBinding{scan::PgDn, G::FunctionKey, "Download X/Y/ZMDM", "download (XMODEM, YMODEM, ZMODEM)",
                DownloadMenu},
-    KeyBinding{30, "Alt-A", G::AltKey, "ANSI on/off", "ANSI on/off", ToggleAnsi},
-    KeyBinding{48, "Alt-B", G::AltKey, "Scrollback",
-               "scrollback: PgUp/PgDn, Up/Down, Home/End, / find, n next, ESC leaves", OpenScrollbackView},
-    KeyBinding{46, "Alt-C", G::AltKey, "Clear screen", "clear the terminal window", ClearTerminal},
-    KeyBinding{32, "Alt-D", G::AltKey, "Redial", "redial (opens on the entry last connected)", RedialBoard},
-    KeyBinding{36, "Alt-J", G::AltKey, "Redial", "redial (as Alt-D)", RedialBoard},
-    KeyBinding{18, "Alt-E", G::AltKey, "Echo on/off", "local echo on/off", ToggleEcho},
-    KeyBinding{33, "Alt-F", G::AltKey, "Directory", "directory listing", ListDirectory},
-    KeyBinding{34, "Alt-G", G::AltKey, "Replay game text", "replay a recorded game script", ReplayGameScript},
-    KeyBinding{35, "Alt-H", G::AltKey, "Strip 8th bit", "strip the eighth bit on/off", ToggleStripping},
-    KeyBinding{23, "Alt-I", G::AltKey, "Input line on/off", "input line on/off", ToggleInputLine},
-    KeyBinding{49, "Alt-N", G::AltKey, "Run a program", "run another program", RunExternalProgram},
-    KeyBinding{47, "Alt-V", G::AltKey, "View text file", "view a text file", ViewTextFile},
-    KeyBinding{44, "Alt-Z", G::AltKey, "TW tips & help", "advice pages", TipsMenu},
-    KeyBinding{131, "Alt-=", G::AltKey, "Debug on/off", "debug on/off", ToggleDebug},
-    KeyBinding{45, "Alt-X", G::AltKey, "Exit Corvane", "leave Corvane", EndTerminal},
+    KeyBinding{scan::AltA, G::AltKey, "ANSI on/off", "ANSI on/off", ToggleAnsi},
+    KeyBinding{scan::AltB, G::AltKey, "Scrollback",
+               "scrollback: PgUp/PgDn, Up/Down, Home/End, / find, n next, ESC leaves", OpenScrollbackView,
+               WhileMacro::Works},
+    KeyBinding{scan::AltC, G::AltKey, "Clear screen", "clear the terminal window", ClearTerminal},
+    KeyBinding{scan::AltD, G::AltKey, "Redial", "redial (opens on the entry last connected)", RedialBoard},
+    KeyBinding{scan::AltJ, G::AltKey, "Redial", "redial (as Alt-D)", RedialBoard},
+    KeyBinding{scan::AltE, G::AltKey, "Echo on/off", "local echo on/off", ToggleEcho},
+    KeyBinding{scan::AltF, G::AltKey, "Directory", "directory listing", ListDirectory},
+    KeyBinding{scan::AltG, G::AltKey, "Replay game text", "replay a recorded game script", ReplayGameScript},
+    KeyBinding{scan::AltH, G::AltKey, "Strip 8th bit", "strip the eighth bit on/off", ToggleStripping},
+    KeyBinding{scan::AltI, G::AltKey, "Input line on/off", "input line on/off", ToggleInputLine},
+    KeyBinding{scan::AltN, G::AltKey, "Run a program", "run another program", RunExternalProgram},
+    KeyBinding{scan::AltV, G::AltKey, "View text file", "view a text file", ViewTextFile},
+    KeyBinding{scan::AltZ, G::AltKey, "TW tips & help", "advice pages", TipsMenu},
+    KeyBinding{scan::AltEquals, G::AltKey, "Debug on/off", "debug on/off", ToggleDebug},
+    KeyBinding{scan::AltX, G::AltKey, "Exit Corvane", "leave Corvane", EndTerminal},
 };
 
 constexpr bool BriefsFit() {
@@ -110,17 +114,38 @@ constexpr bool BriefsFit() {
 }
 static_assert(BriefsFit(), "a help screen text is wider than its column");
 
+constexpr bool WorkingKeysHaveFeatures() {
+  for (const KeyBinding& b : kBindings)
+    if (b.whileMacro == WhileMacro::Works && b.action == nullptr) return false;
+  return true;
+}
+static_assert(WorkingKeysHaveFeatures(), "a key that works during a macro opens nothing");
+
 }  // namespace
 
 std::span<const KeyBinding> KeyBindings() { return kBindings; }
 
+const KeyBinding* FindKeyBinding(int scanCode) {
+  for (const KeyBinding& b : kBindings)
+    if (b.scanCode == scanCode) return &b;
+  return nullptr;
+}
+
 void RunKeyBinding(Terminal& t, int scanCode) {
+  const KeyBinding* b = FindKeyBinding(scanCode);
+  if (b != nullptr && b->action != nullptr) b->action(t);
+}
+
+std::string KeyName(const KeyBinding& b) { return ScanCodeName(b.scanCode); }
+
+std::string MacroKeyNames(WhileMacro role, std::string_view joiner) {
+  std::string names;
   for (const KeyBinding& b : kBindings) {
-    if (b.scanCode == scanCode) {
-      if (b.action != nullptr) b.action(t);
-      return;
-    }
+    if (b.whileMacro != role) continue;
+    if (!names.empty()) names += joiner;
+    names += KeyName(b);
   }
+  return names;
 }
 
 }  // namespace corvane

@@ -10,6 +10,7 @@
 #include "core/scrollback_view.h"
 #include "core/terminal.h"
 #include "core/typed_keys.h"
+#include "platform/key_codes.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -36,7 +37,7 @@ void HandleTypedKey(Terminal& t) {
   int key = ReadKey(t);
   if (ScrollbackViewOpen(t)) {
     ScrollbackViewKey(t, key);
-  } else if (key == 0) {
+  } else if (key == key::Extended) {
     HandleExtendedKey(t);
   } else if (t.core.InputLineMode) {
     HandleInputLineKey(t, static_cast<std::uint8_t>(key));

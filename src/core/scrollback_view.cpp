@@ -5,6 +5,7 @@
 
 #include "core/events.h"
 #include "core/terminal.h"
+#include "platform/key_codes.h"
 #include "screen/screen.h"
 
 namespace corvane {
@@ -15,15 +16,6 @@ constexpr int kBarRow = kScreenRows;
 constexpr std::uint8_t kBarColours = 0x30;  // black on cyan
 constexpr std::uint8_t kBlankColours = 0x07;
 constexpr std::int64_t kPage = kScrollbackViewRows;
-
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
-constexpr int kBackspace = 8;
-constexpr int kDelete = 127;
-
-namespace key {
-constexpr int Home = 71, Up = 72, PgUp = 73, End = 79, Down = 80, PgDn = 81, AltB = 48;
-}
 
 constexpr std::string_view kEmpty = "Nothing has scrolled off the window yet.";
 // 24 and 25 are the arrows up and down.
@@ -82,20 +74,20 @@ void BrowseScan(Terminal& t, int scan) {
   ScrollbackViewState& v = t.scrollView;
   const Scrollback& b = t.screen.scrollback;
   switch (scan) {
-    case key::PgUp: MoveBy(v, b, -kPage); break;
-    case key::PgDn: MoveBy(v, b, kPage); break;
-    case key::Up: MoveBy(v, b, -1); break;
-    case key::Down: MoveBy(v, b, 1); break;
-    case key::Home: v.top = FirstLine(b); break;
-    case key::End: v.top = LastTop(b); break;
-    case key::AltB: v.open = false; break;
+    case scan::PgUp: MoveBy(v, b, -kPage); break;
+    case scan::PgDn: MoveBy(v, b, kPage); break;
+    case scan::Up: MoveBy(v, b, -1); break;
+    case scan::Down: MoveBy(v, b, 1); break;
+    case scan::Home: v.top = FirstLine(b); break;
+    case scan::End: v.top = LastTop(b); break;
+    case scan::AltB: v.open = false; break;
     default: break;
   }
 }
 
 void BrowseKey(Terminal& t, int code) {
   ScrollbackViewState& v = t.scrollView;
-  if (code == kEscape) {
+  if (code == key::Esc) {
     v.open = false;
   } else if (code == '/') {
     v.typingFindText = true;
@@ -108,15 +100,15 @@ void BrowseKey(Terminal& t, int code) {
 
 void FindTextKey(Terminal& t, int code) {
   ScrollbackViewState& v = t.scrollView;
-  if (code == kEscape) {
+  if (code == key::Esc) {
     v.typingFindText = false;
-  } else if (code == kEnter) {
+  } else if (code == key::Enter) {
     v.typingFindText = false;
     if (v.typed.empty()) return;
     v.findText = v.typed;
     v.match.reset();
     Find(v, t.screen.scrollback);
-  } else if (code == kBackspace || code == kDelete) {
+  } else if (code == key::Backspace || code == key::Delete) {
     if (!v.typed.empty()) v.typed.pop_back();
   } else if (code >= ' ' && v.typed.size() < kMaxFindText) {
     v.typed.push_back(static_cast<char>(code));
@@ -193,7 +185,7 @@ bool ScrollbackViewOpen(const Terminal& t) { return t.scrollView.open; }
 void ScrollbackViewKey(Terminal& t, int code) {
   ScrollbackViewState& v = t.scrollView;
   Clamp(v, t.screen.scrollback);
-  if (code == 0) {
+  if (code == key::Extended) {
     const int scan = ReadKey(t);
     if (!v.typingFindText) BrowseScan(t, scan);
   } else if (v.typingFindText) {

@@ -15,14 +15,13 @@
 #include "dialog/line_editor.h"
 #include "dialog/pause_box.h"
 #include "screen/overlay.h"
+#include "platform/key_codes.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
 namespace corvane {
 namespace {
 
-constexpr int kEscape = 27;
-constexpr int kEnter = 13;
 constexpr double kMinDialerDelay = 3.0;
 constexpr double kMaxDialerDelay = 9.9;
 
@@ -189,14 +188,14 @@ int AskSwitch(Terminal& t, const SwitchScreen& screen) {
   WriteText(s, " Y turns it on, N turns it off, ENTER keeps it: ");
   for (;;) {
     int key = ReadKey(t);
-    if (key == kEscape) return kEscape;
-    if (key == 0) {
+    if (key == key::Esc) return key::Esc;
+    if (key == key::Extended) {
       ReadKey(t);  // an extended key's scan code
       continue;
     }
     if (key == 'y' || key == 'Y') on = true;
     if (key == 'n' || key == 'N') on = false;
-    if (key == 'y' || key == 'Y' || key == 'n' || key == 'N' || key == kEnter) break;
+    if (key == 'y' || key == 'Y' || key == 'n' || key == 'N' || key == key::Enter) break;
   }
   WriteLine(s, "");
   WriteLine(s, SwitchState(screen, on));
@@ -227,11 +226,11 @@ void SettingsDialog(Terminal& t) {
   SetTextColour(s, colour::LightRed);
   SetBackground(s, colour::Black);
 
-  bool left = AskDialerDelay(t) == kEscape;
+  bool left = AskDialerDelay(t) == key::Esc;
   for (const SettingsScreen& screen : kTradeScreens)
-    if (!left) left = AskTradeSetting(t, screen) == kEscape;
+    if (!left) left = AskTradeSetting(t, screen) == key::Esc;
   for (const SwitchScreen& screen : kSwitchScreens)
-    if (!left) left = AskSwitch(t, screen) == kEscape;
+    if (!left) left = AskSwitch(t, screen) == key::Esc;
 }
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #include "core/usage.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/key_table.h"
 
@@ -63,9 +64,10 @@ std::string UsageText() {
     text += does;
     text += '\n';
   };
-  for (const KeyBinding& b : KeyBindings()) line(b.name, b.does);
-  text += "While a macro runs, typed keys are not sent to the game: ESC and\n"
-          "Alt-Q stop it, Alt-B and F1 work, other keys sound the bell.\n";
+  for (const KeyBinding& b : KeyBindings()) line(KeyName(b), b.does);
+  text += "While a macro runs, typed keys are not sent to the game: ESC and\n";
+  text += MacroKeyNames(WhileMacro::Stops, " and ") + " stop it, " +
+          MacroKeyNames(WhileMacro::Works, " and ") + " work, other keys sound the bell.\n";
   return text;
 }
 

@@ -6,6 +6,7 @@
 #include "core/terminal.h"
 #include "dialer/line_questions.h"
 #include "platform/clock.h"
+#include "platform/key_codes.h"
 #include "platform/line.h"
 #include "screen/wrapped_text.h"
 #include "serial/serial_port.h"
@@ -13,7 +14,6 @@
 namespace corvane {
 namespace {
 
-constexpr int kEscape = 27;
 // How long one wait blocks while a host is awaited; the wait ends early
 // when the connection is made or a key is pressed.
 constexpr int kIdleMs = 50;
@@ -34,11 +34,11 @@ void ShowNotes(Terminal& t, Line& line) {
 
 bool TakeKeyIsEscape(Terminal& t) {
   const int code = ReadKey(t);
-  if (code == 0) {
+  if (code == key::Extended) {
     ReadKey(t);
     return false;
   }
-  return code == kEscape;
+  return code == key::Esc;
 }
 
 ConnectResult ConnectTelnet(Terminal& t, std::string_view target, int timeoutSeconds) {

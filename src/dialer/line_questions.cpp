@@ -6,16 +6,13 @@
 #include "core/terminal.h"
 #include "core/terminal_dialog.h"
 #include "dialog/line_editor.h"
+#include "platform/key_codes.h"
 #include "screen/screen.h"
 #include "screen/wrapped_text.h"
 
 namespace corvane {
 namespace {
 
-constexpr int kBackspace = 8;
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
-constexpr int kDelete = 127;
 constexpr std::size_t kSecretLimit = 1024;
 
 int WaitForKey(Terminal& t) {
@@ -26,11 +23,11 @@ int WaitForKey(Terminal& t) {
 std::optional<std::string> ReadYesNo(Terminal& t) {
   for (;;) {
     const int key = WaitForKey(t);
-    if (key == 0) {
+    if (key == key::Extended) {
       ReadKey(t);  // an extended key's scan code is no answer
       continue;
     }
-    if (key == kEscape) return std::nullopt;
+    if (key == key::Esc) return std::nullopt;
     if (key == 'y' || key == 'Y') return std::string("y");
     if (key == 'n' || key == 'N') return std::string("n");
   }
@@ -43,16 +40,16 @@ std::optional<std::string> ReadSecretLine(Terminal& t) {
   typed.reserve(kSecretLimit);  // grows in place: no copy of it is left behind
   for (;;) {
     const int key = WaitForKey(t);
-    if (key == 0) {
+    if (key == key::Extended) {
       ReadKey(t);
       continue;
     }
-    if (key == kEnter) return typed;
-    if (key == kEscape) {
+    if (key == key::Enter) return typed;
+    if (key == key::Esc) {
       ::explicit_bzero(typed.data(), typed.size());
       return std::nullopt;
     }
-    if (key == kBackspace || key == kDelete) {
+    if (key == key::Backspace || key == key::Delete) {
       if (!typed.empty()) {
         typed.back() = '\0';
         typed.pop_back();

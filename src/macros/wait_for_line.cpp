@@ -6,10 +6,11 @@
 #include "ansi/interpreter.h"
 #include "capture/capture.h"
 #include "core/events.h"
-#include "core/help_screen.h"
+#include "core/key_table.h"
 #include "core/line_watch.h"
 #include "core/scrollback_view.h"
 #include "core/terminal.h"
+#include "platform/key_codes.h"
 #include "platform/speaker.h"
 #include "screen/screen.h"
 #include "serial/serial_port.h"
@@ -91,27 +92,27 @@ void HandleMacroKey(Terminal& t, bool& macroRunning) {
     ScrollbackViewKey(t, code);
     return;
   }
-  if (code == kEsc) {
+  if (code == key::Esc) {
     macroRunning = false;
     return;
   }
   // A typed key would land in the middle of the macro's answer ("9"
   // before its "0" makes "90"): it is dropped, and the bell says so.
-  if (code != 0) {
+  if (code != key::Extended) {
     DropKey(t);
     return;
   }
-  switch (ReadKey(t)) {
-    case kAltQScanCode:
+  // Alt-Q stops the macro as ESC does; the scrollback and the help
+  // screen open over it.
+  const KeyBinding* b = FindKeyBinding(ReadKey(t));
+  switch (b != nullptr ? b->whileMacro : WhileMacro::Dropped) {
+    case WhileMacro::Stops:
       macroRunning = false;
       return;
-    case kAltBScanCode:
-      OpenScrollbackView(t);
+    case WhileMacro::Works:
+      b->action(t);
       return;
-    case kF1ScanCode:
-      ShowHelpScreen(t);
-      return;
-    default:
+    case WhileMacro::Dropped:
       DropKey(t);
       return;
   }

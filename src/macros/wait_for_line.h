@@ -17,12 +17,6 @@ struct Terminal;
 constexpr std::size_t kLineBufferSize = 255;
 // A line without a line feed or terminator is handed over at this length.
 constexpr std::size_t kHandOverLength = 80;
-// Scan code of Alt-Q, the key that stops every macro (ESC does too).
-constexpr int kAltQScanCode = 16;
-// The two other keys that work while a macro runs: the scrollback and
-// the help screen.
-constexpr int kAltBScanCode = 48;
-constexpr int kF1ScanCode = 59;
 // How long the engine blocks in one idle wait when neither a byte nor a
 // key is there (the wait ends early as soon as either arrives).
 constexpr int kIdleWaitMs = 50;

@@ -4,51 +4,17 @@
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/key_codes.h"
 
 namespace corvane {
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::size_t kMaxSequenceLength = 32;
+// xterm's first parameter of a character with modifiers (ESC [ 27 ; m ; c ~).
+constexpr int kModifyOtherKeys = 27;
 
-// PC scan codes of extended keys that the decoder produces beside the
-// tables below.
-constexpr int kScanCtrlAt = 3;       // Ctrl-@ (the terminal sends NUL)
-constexpr int kScanAltBackspace = 14;
-constexpr int kScanShiftTab = 15;
-constexpr int kScanAltO = 24;
-constexpr int kScanAltBracket = 26;  // Alt-[
-constexpr int kScanAltEnter = 28;
-constexpr int kScanAltTab = 165;
-
-// Scan codes of Alt with a key of the main block (letters by their place on
-// the keyboard, digits from 120 up), -1 where the PC had none.
-int AltScan(std::uint8_t ch) {
-  static constexpr std::string_view kLetterRows[] = {"qwertyuiop", "asdfghjkl",
-                                                     "zxcvbnm"};
-  static constexpr int kRowStart[] = {16, 30, 44};
-  if (ch >= 'A' && ch <= 'Z') ch = static_cast<std::uint8_t>(ch - 'A' + 'a');
-  for (int row = 0; row < 3; ++row) {
-    std::size_t at = kLetterRows[row].find(static_cast<char>(ch));
-    if (at != std::string_view::npos) return kRowStart[row] + static_cast<int>(at);
-  }
-  if (ch >= '1' && ch <= '9') return 120 + (ch - '1');
-  switch (ch) {
-    case '0': return 129;
-    case '-': return 130;
-    case '=': return 131;
-    case '[': return 26;
-    case ']': return 27;
-    case ';': return 39;
-    case '\'': return 40;
-    case '`': return 41;
-    case '\\': return 43;
-    case ',': return 51;
-    case '.': return 52;
-    case '/': return 53;
-    default: return -1;
-  }
-}
+// Alt with a key of the main block; -1 where the PC had no code.
+int AltScan(std::uint8_t ch) { return ch < 0x80 ? scan::AltOf(static_cast<char>(ch)) : -1; }
 
 // The modifiers of xterm's "1 + bits" parameter.
 struct Modifiers {
@@ -64,25 +30,22 @@ Modifiers ModifiersOf(int parameter) {
                    (bits & 4) != 0};
 }
 
-// F1..F12 with modifiers; Alt wins over Ctrl, Ctrl over Shift, as on the PC.
+// F1..F12 with modifiers.
 int FunctionScan(int n, Modifiers m) {
-  if (n <= 10) {
-    int base = m.alt ? 104 : m.ctrl ? 94 : m.shift ? 84 : 59;
-    return base + n - 1;
-  }
-  int base = m.alt ? 139 : m.ctrl ? 137 : m.shift ? 135 : 133;
-  return base + n - 11;
+  using FM = scan::FunctionModifier;
+  return scan::FunctionKey(n, m.alt ? FM::Alt : m.ctrl ? FM::Ctrl : m.shift ? FM::Shift : FM::None);
 }
 
 enum class CursorKey { kHome, kUp, kPgUp, kLeft, kRight, kEnd, kDown, kPgDn, kInsert, kDelete };
 
 // Shift leaves the cursor keys as they are, as on the PC.
 int CursorScan(CursorKey key, Modifiers m) {
-  static constexpr std::array<int, 10> kPlain = {71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
-  static constexpr std::array<int, 10> kCtrl = {119, 141, 132, 115, 116,
-                                                117, 145, 118, 146, 147};
-  static constexpr std::array<int, 10> kAlt = {151, 152, 153, 155, 157,
-                                               159, 160, 161, 162, 163};
+  using namespace scan;
+  static constexpr std::array<int, 10> kPlain = {Home, Up, PgUp, Left, Right, End, Down, PgDn, Insert, Delete};
+  static constexpr std::array<int, 10> kCtrl = {CtrlHome, CtrlUp,  CtrlPgUp, CtrlLeft,   CtrlRight,
+                                                CtrlEnd,  CtrlDown, CtrlPgDn, CtrlInsert, CtrlDelete};
+  static constexpr std::array<int, 10> kAlt = {AltHome, AltUp,  AltPgUp, AltLeft,   AltRight,
+                                               AltEnd,  AltDown, AltPgDn, AltInsert, AltDelete};
   auto i = static_cast<std::size_t>(key);
   return m.alt ? kAlt[i] : m.ctrl ? kCtrl[i] : kPlain[i];
 }
@@ -143,11 +106,11 @@ void KeyDecoder::Flush(std::int64_t nowMs) {
   State was = state_;
   state_ = State::kGround;
   if (was == State::kEscape) {
-    Plain(kEsc);
+    Plain(key::Esc);
   } else if (was == State::kSs3 && params_.empty()) {
-    Extended(kScanAltO);
+    Extended(scan::AltO);
   } else if (was == State::kCsi && params_.empty()) {
-    Extended(kScanAltBracket);
+    Extended(scan::AltLeftBracket);
   }
   // Anything longer was the start of a sequence whose end never came; an
   // unfinished UTF-8 character is no character either.
@@ -179,15 +142,15 @@ void KeyDecoder::Byte(std::uint8_t b) {
 void KeyDecoder::Ground(std::uint8_t b) {
   if (b < 0x80) {
     utf8Dropped_ = false;
-    if (b == kEsc) {
+    if (b == key::Esc) {
       state_ = State::kEscape;
-    } else if (b == 0) {
+    } else if (b == key::Extended) {
       // A lone 0 would read as the start of an extended key.
-      Extended(kScanCtrlAt);
+      Extended(scan::CtrlAt);
     } else if (b == '\n') {
-      Plain('\r');
-    } else if (b == 0x7F) {
-      Plain('\b');
+      Plain(key::Enter);
+    } else if (b == key::Delete) {
+      Plain(key::Backspace);
     } else {
       Plain(b);
     }
@@ -241,16 +204,16 @@ void KeyDecoder::Escape(std::uint8_t b) {
     StartSequence(State::kCsi);
   } else if (b == 'O') {
     StartSequence(State::kSs3);
-  } else if (b == kEsc) {
+  } else if (b == key::Esc) {
     // ESC ESC: the first was the ESC key; the second waits for its own fate.
-    Plain(kEsc);
+    Plain(key::Esc);
     state_ = State::kEscape;
-  } else if (b == 0x7F || b == '\b') {
-    Extended(kScanAltBackspace);
+  } else if (b == key::Delete || b == key::Backspace) {
+    Extended(scan::AltBackspace);
   } else if (b == '\r' || b == '\n') {
-    Extended(kScanAltEnter);
+    Extended(scan::AltEnter);
   } else if (b == '\t') {
-    Extended(kScanAltTab);
+    Extended(scan::AltTab);
   } else if (b >= 0x20 && b < 0x7F) {
     // Alt with a key of the main block; one the PC had no code for is
     // dropped rather than typed.
@@ -262,7 +225,7 @@ void KeyDecoder::Escape(std::uint8_t b) {
     Ground(b);
   } else if (b != 0) {
     // ESC, then a control key before the time-out: two keys.
-    Plain(kEsc);
+    Plain(key::Esc);
     Ground(b);
   }
 }
@@ -274,7 +237,7 @@ void KeyDecoder::StartSequence(State s) {
 }
 
 void KeyDecoder::Sequence(std::uint8_t b) {
-  if (b == kEsc) {
+  if (b == key::Esc) {
     state_ = State::kEscape;  // the unfinished sequence is dropped
     return;
   }
@@ -307,7 +270,7 @@ void KeyDecoder::LinuxFunction(std::uint8_t b) {
   state_ = State::kGround;
   if (b >= 'A' && b <= 'E') {
     Extended(FunctionScan(b - 'A' + 1, {}));
-  } else if (b == kEsc) {
+  } else if (b == key::Esc) {
     state_ = State::kEscape;
   } else if (b < 0x20 || b >= 0x7F) {
     Ground(b);
@@ -345,7 +308,7 @@ void KeyDecoder::FinishSequence(std::uint8_t final) {
       case 'b': Extended(CursorScan(CursorKey::kDown, Modifiers{.ctrl = true})); return;
       case 'c': Extended(CursorScan(CursorKey::kRight, Modifiers{.ctrl = true})); return;
       case 'd': Extended(CursorScan(CursorKey::kLeft, Modifiers{.ctrl = true})); return;
-      case 'M': Plain('\r'); return;
+      case 'M': Plain(key::Enter); return;
       case 'X': Plain('='); return;
       default: break;
     }
@@ -354,7 +317,7 @@ void KeyDecoder::FinishSequence(std::uint8_t final) {
   }
 
   switch (final) {
-    case 'Z': Extended(kScanShiftTab); return;
+    case 'Z': Extended(scan::ShiftTab); return;
     // rxvt's Shift-arrows.
     case 'a': Extended(CursorScan(CursorKey::kUp, {})); return;
     case 'b': Extended(CursorScan(CursorKey::kDown, {})); return;
@@ -376,7 +339,7 @@ void KeyDecoder::FinishSequence(std::uint8_t final) {
   if (final == 'u') {
     charCode = p[0];
     charMods = ModifiersOf(p[1]);
-  } else if (final == '~' && p[0] == 27 && p.count >= 3) {
+  } else if (final == '~' && p[0] == kModifyOtherKeys && p.count >= 3) {
     charCode = p[2];
     charMods = ModifiersOf(p[1]);
   }
@@ -389,14 +352,14 @@ void KeyDecoder::FinishSequence(std::uint8_t final) {
     } else if (charMods.ctrl && ch >= 0x40) {
       int code = ch & 0x1F;
       if (code == 0) {
-        Extended(kScanCtrlAt);
+        Extended(scan::CtrlAt);
       } else {
         Plain(code);
       }
     } else if (ch == '\t' && charMods.shift) {
-      Extended(kScanShiftTab);
-    } else if (ch == kEsc) {
-      Plain(kEsc);
+      Extended(scan::ShiftTab);
+    } else if (ch == key::Esc) {
+      Plain(key::Esc);
     } else {
       Ground(ch);
     }

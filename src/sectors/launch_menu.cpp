@@ -6,6 +6,7 @@
 #include "core/events.h"
 #include "core/terminal.h"
 #include "screen/overlay.h"
+#include "platform/key_codes.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "sectors/probe_launch.h"
@@ -15,8 +16,6 @@
 
 namespace corvane {
 namespace {
-
-constexpr int kEscape = 27;
 
 constexpr std::array<std::string_view, 6> kMenuLines = {
     "A. Eprobe Launch                F. Load Extreme Sectors ",
@@ -67,12 +66,12 @@ void LaunchMenu(Terminal& t) {
   for (;;) {
     DrawMenu(s);
     int key = ReadKey(t);
-    if (key == 0) {
+    if (key == key::Extended) {
       ReadKey(t);  // an extended key's scan code: not a menu choice
       continue;
     }
     key = std::toupper(key);
-    if (key == 'X' || key == kEscape) break;
+    if (key == 'X' || key == key::Esc) break;
     const Operation op = OperationFor(key);
     if (!op) continue;
     window.Close();

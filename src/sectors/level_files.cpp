@@ -34,8 +34,8 @@ LevelFilesOutcome WriteLevelFiles(const std::string& base, ReportKind kind, cons
       problems.push_back("Cannot create " + name);
       return;
     }
-    if (std::string why = f.Close(); !why.empty()) {
-      problems.push_back(std::move(why));
+    if (const FileStatus closed = f.Close(); !closed) {
+      problems.push_back(closed.error().what);
       writeFailed = true;
     } else {
       outcome.written.push_back(name);

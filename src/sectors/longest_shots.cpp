@@ -7,6 +7,7 @@
 #include "macros/macro_display.h"
 #include "macros/macro_wait.h"
 #include "screen/overlay.h"
+#include "platform/key_codes.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "sectors/course_plot.h"
@@ -19,8 +20,6 @@ constexpr std::string_view kDelimiters = " >\b\t\n\r";
 constexpr std::string_view kTitle =
     " ===== Finding Longest Eprobe Distances. ALT-Q Quits ===== ";
 constexpr int kShownShots = 12;
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
 
 using K = GameLineKind;
 
@@ -47,8 +46,8 @@ void ShowShots(Terminal& t, int unreachable) {
   for (std::string_view line : kDistanceCounts) WriteLine(s, line);
   if (unreachable > 0) WriteLine(s, UnreachableText(unreachable));
   WriteText(s, "Press ENTER ");
-  for (int key = ReadKey(t); key != kEnter && key != kEscape; key = ReadKey(t)) {
-    if (key == 0) ReadKey(t);  // an extended key's scan code
+  for (int key = ReadKey(t); key != key::Enter && key != key::Esc; key = ReadKey(t)) {
+    if (key == key::Extended) ReadKey(t);  // an extended key's scan code
   }
 }
 

@@ -11,6 +11,7 @@
 #include "macros/macro_wait.h"
 #include "dialog/line_editor.h"
 #include "screen/overlay.h"
+#include "platform/key_codes.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "sectors/text_file.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr std::string_view kDelimiters = " \b\t\n\r";
 constexpr std::string_view kListDelimiters = " \b\t\n\r[";
-constexpr int kEscape = 27;
 constexpr int kPromptRow = 22;
 // What the file dialogue is told when a name does not open at all.
 constexpr std::string_view kDoesNotOpen = "does not open";
@@ -55,7 +55,7 @@ void ListSectors(Terminal& t, std::string_view title, long largest, ForEach forE
       inRow = 0;
     }
     if (CursorRow(s) < kPromptRow) return true;
-    if (PressEnterPrompt(DialogFor(t)) == kEscape) return false;
+    if (PressEnterPrompt(DialogFor(t)) == key::Esc) return false;
     ClearWindow(s);
     inRow = 0;
     return true;
@@ -158,8 +158,9 @@ ExtremeFileWrite WriteExtremeFile(const std::string& name, const ExtremeSectorLi
   if (!f.Created()) return {false, std::string(kDoesNotOpen)};
   for (int i = list.next; i <= list.count; ++i)
     f.Line(RightAligned(list.entries[static_cast<std::size_t>(i)], 4));
-  std::string why = f.Close();
-  return {why.empty(), std::move(why)};
+  const FileStatus closed = f.Close();
+  if (!closed) return {false, closed.error().what};
+  return {true, {}};
 }
 
 void LoadExtremeSectors(Terminal& t) {

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/regular_file.h"
+
 namespace corvane {
 
 TextFileWriter::TextFileWriter(const std::string& name) : name_(name) {
@@ -27,8 +29,12 @@ TextFileWriter::~TextFileWriter() {
   if (file_) std::fclose(file_);
 }
 
+FileError TextFileWriter::WriteError(int error) const {
+  return FileError{error, "Error writing " + name_ + ": " + std::strerror(error)};
+}
+
 void TextFileWriter::Fail(int error) {
-  if (failure_.empty()) failure_ = "Error writing " + name_ + ": " + std::strerror(error);
+  if (!failure_) failure_ = WriteError(error);
   if (file_) {
     std::fclose(file_);
     file_ = nullptr;
@@ -43,7 +49,7 @@ void TextFileWriter::Line(std::string_view text) {
     Fail(errno);
 }
 
-std::string TextFileWriter::Close() {
+FileStatus TextFileWriter::Close() {
   if (file_) {
     // The buffer is written out here, so a full disk is often first seen
     // now rather than in Line().
@@ -53,38 +59,27 @@ std::string TextFileWriter::Close() {
       std::FILE* f = file_;
       file_ = nullptr;
       if (std::fclose(f) != 0) {
-        failure_ = "Error writing " + name_ + ": " + std::strerror(errno);
+        failure_ = WriteError(errno);
         RemoveShortFile();
       }
     }
   }
-  return failure_;
+  if (failure_) return *failure_;
+  return Succeeded();
 }
-
-namespace {
-
-// Closes the descriptor when the read ends, however it ends.
-struct FdCloser {
-  int fd;
-  ~FdCloser() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-}  // namespace
 
 LimitedRead ReadTextLines(const std::string& name, std::size_t maxLineLength, std::size_t maxLines) {
   LimitedRead r;
-  // Not blocking: a pipe without a writer must not hold the program here.
-  const int fd = name.empty() ? -1 : ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return r;
-  FdCloser closer{fd};
+  // A pipe without a writer must not hold the program here, nor a device
+  // feed it for ever.
+  Result<UniqueFd> opened = OpenRegular(name, FileAccess::Read, Links::Follow);
+  if (!opened && opened.error().err != kNotRegular) return r;
   r.opened = true;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (!opened) {
     r.refusal = "not a regular file";
     return r;
   }
+  const int fd = opened.value().get();
   std::string line;
   bool pending = false;  // characters read since the last line end
   auto refuse = [&](std::string why) {

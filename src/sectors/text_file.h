@@ -7,9 +7,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/regular_file.h"
 
 namespace corvane {
 
@@ -27,17 +30,18 @@ class TextFileWriter {
   bool IsOpen() const { return file_ != nullptr; }
   // Does nothing once a write has failed.
   void Line(std::string_view text);
-  // Flushes and closes. Empty when the whole file was written; otherwise
-  // "Error writing NAME: reason", and the file is gone.
-  std::string Close();
+  // Flushes and closes. Fails when the file was not written whole; the
+  // error's text is then "Error writing NAME: reason", and the file is gone.
+  FileStatus Close();
 
  private:
+  FileError WriteError(int error) const;
   void Fail(int error);
   void RemoveShortFile();
 
   std::string name_;
   std::FILE* file_ = nullptr;
-  std::string failure_;
+  std::optional<FileError> failure_;
   bool regular_ = false;
   bool created_ = false;
 };

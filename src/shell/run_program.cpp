@@ -81,7 +81,7 @@ int RunWithSwap(Terminal& t, const std::string& path, std::string_view tail,
   SwapState& swap = t.shell.swap;
   const std::string image = SwapImage(t.screen);
   // Without the state safely aside the child is not run.
-  if (!swap.onDisk || WriteSwapImage(swap, image)) return -1;
+  if (!swap.onDisk || !WriteSwapImage(swap, image)) return -1;
 
   ShowScreen(t, true);
   if (t.host.console != nullptr) t.host.console->Suspend();

@@ -108,7 +108,7 @@ bool AllocateSwapSpace(SwapState& swap, std::int64_t size, std::string_view name
   if (!free || *free <= static_cast<std::uint64_t>(size)) return false;
   // A link planted under the swap file's name is not followed: the file
   // is emptied and, afterwards, deleted.
-  if (swap.file.Create(swap.hostPath, kSwapFileMode, /*readBack=*/true, /*noFollow=*/true))
+  if (!swap.file.Create(swap.hostPath, kSwapFileMode, /*readBack=*/true, /*noFollow=*/true))
     return false;
   swap.onDisk = true;
   swap.exitHook.Take(ReleaseSwapAtExit, &swap);
@@ -181,13 +181,13 @@ bool TakeBackSwapImage(Screen& s, std::span<const std::uint8_t> image) {
   return true;
 }
 
-std::optional<std::string> WriteSwapImage(SwapState& swap, std::string_view image) {
+FileStatus WriteSwapImage(SwapState& swap, std::string_view image) {
   return swap.file.WriteAll(std::span<const std::uint8_t>(
       reinterpret_cast<const std::uint8_t*>(image.data()), image.size()));
 }
 
-bool ReadSwapImage(SwapState& swap, std::span<std::uint8_t> into) {
-  return !swap.file.ReadAllFromStart(into);
+FileStatus ReadSwapImage(SwapState& swap, std::span<std::uint8_t> into) {
+  return swap.file.ReadAllFromStart(into);
 }
 
 }  // namespace corvane

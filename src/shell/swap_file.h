@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/regular_file.h"
 #include "shell/shell_state.h"
 
 namespace corvane {
@@ -42,7 +43,7 @@ std::string SwapImage(const Screen& s);
 bool TakeBackSwapImage(Screen& s, std::span<const std::uint8_t> image);
 
 // Puts the image into the swap file; reads it back into into.
-std::optional<std::string> WriteSwapImage(SwapState& swap, std::string_view image);
-bool ReadSwapImage(SwapState& swap, std::span<std::uint8_t> into);
+FileStatus WriteSwapImage(SwapState& swap, std::string_view image);
+FileStatus ReadSwapImage(SwapState& swap, std::span<std::uint8_t> into);
 
 }  // namespace corvane

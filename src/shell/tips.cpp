@@ -10,6 +10,7 @@
 #include "dialog/line_editor.h"
 #include "dialog/pause_box.h"
 #include "screen/overlay.h"
+#include "platform/key_codes.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "shell/topics/topics.h"
@@ -22,7 +23,6 @@ constexpr std::string_view kExitItem = " Exit to Main Menu. ";
 constexpr int kHeadingRow = 5;
 constexpr int kFirstItemRow = 8;
 constexpr int kAnswerRow = 17;
-constexpr int kEscape = 27;
 
 void WriteMenuItem(Screen& s, char key, std::string_view text) {
   SetTextColour(s, colour::Yellow);
@@ -100,7 +100,7 @@ void ShowTopic(Terminal& t, const AdviceTopic& topic) {
       SetTextColour(s, line.colour);
       WriteLine(s, line.text);
     }
-    if (PressEnterPrompt(DialogFor(t)) == kEscape) return;
+    if (PressEnterPrompt(DialogFor(t)) == key::Esc) return;
   }
 }
 

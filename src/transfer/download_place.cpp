@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "core/terminal.h"
+#include "platform/regular_file.h"
 #include "shell/swap_file.h"
 #include "transfer/transfer_file.h"
 
@@ -46,25 +47,20 @@ int CreateNew(const std::string& path) {
 // Opens an existing name for writing, never through a link and never
 // blocking on a device, and keeps it only when it may be written.
 int OpenExisting(const DownloadRules& rules, const std::string& path, Refusal& why) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    why = errno == ELOOP ? Refusal::NotPlain : Refusal::CannotOpen;
+  Result<UniqueFd> opened = OpenRegular(path, FileAccess::Write, Links::Refuse);
+  if (!opened) {
+    const int err = opened.error().err;
+    why = err == ELOOP || err == kNotRegular ? Refusal::NotPlain : Refusal::CannotOpen;
     return -1;
   }
   struct stat st{};
   why = Refusal::None;
-  if (::fstat(fd, &st) != 0) why = Refusal::CannotOpen;
-  else if (!S_ISREG(st.st_mode)) why = Refusal::NotPlain;
+  if (::fstat(opened.value().get(), &st) != 0) why = Refusal::CannotOpen;
   else if (st.st_nlink > 1) why = Refusal::Linked;
   else if (std::find(rules.inUse.begin(), rules.inUse.end(), IdentityOf(st)) != rules.inUse.end())
     why = Refusal::InUse;
-  if (why != Refusal::None) {
-    ::close(fd);
-    return -1;
-  }
-  int fl = ::fcntl(fd, F_GETFL);
-  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  return fd;
+  if (why != Refusal::None) return -1;
+  return opened.value().release();
 }
 
 bool IsRegularName(const std::string& path) {

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/regular_file.h"
+
 namespace corvane {
 namespace {
 
@@ -26,20 +28,6 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t n) {
   return true;
 }
 
-// Opens without blocking and keeps the descriptor only for a regular file.
-int OpenRegular(const std::string& path, int flags) {
-  int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  int fl = ::fcntl(fd, F_GETFL);
-  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  return fd;
-}
-
 }  // namespace
 
 TransferFile::~TransferFile() { Close(); }
@@ -48,16 +36,9 @@ void TransferFile::CloseAtExit(void* self) { static_cast<TransferFile*>(self)->C
 
 bool TransferFile::Create(const std::string& path, bool followLinks) {
   Close();
-  int flags = O_WRONLY | O_CREAT;
-  if (!followLinks) flags |= O_NOFOLLOW;
-  int fd = OpenRegular(path, flags);
-  if (fd < 0) return false;
-  // Emptied only now that it is known to be a plain file.
-  if (::ftruncate(fd, 0) != 0) {
-    ::close(fd);
-    return false;
-  }
-  fd_ = fd;
+  Result<UniqueFd> opened = OpenRegular(path, FileAccess::Create, followLinks ? Links::Follow : Links::Refuse);
+  if (!opened) return false;
+  fd_ = opened.value().release();
   writing_ = true;
   writeFailed_ = false;
   readFailed_ = false;
@@ -70,11 +51,11 @@ bool TransferFile::Create(const std::string& path, bool followLinks) {
 
 bool TransferFile::OpenForReading(const std::string& path, bool followLinks) {
   Close();
-  int fd = OpenRegular(path, followLinks ? O_RDONLY : O_RDONLY | O_NOFOLLOW);
-  if (fd < 0) return false;
+  Result<UniqueFd> opened = OpenRegular(path, FileAccess::Read, followLinks ? Links::Follow : Links::Refuse);
+  if (!opened) return false;
   struct stat st{};
-  ::fstat(fd, &st);
-  fd_ = fd;
+  ::fstat(opened.value().get(), &st);
+  fd_ = opened.value().release();
   writing_ = false;
   writeFailed_ = false;
   readFailed_ = false;
@@ -85,14 +66,11 @@ bool TransferFile::OpenForReading(const std::string& path, bool followLinks) {
 
 bool TransferFile::OpenToContinue(const std::string& path) {
   Close();
-  int fd = OpenRegular(path, O_WRONLY | O_NOFOLLOW);
-  if (fd < 0) return false;
-  off_t end = ::lseek(fd, 0, SEEK_END);
-  if (end < 0) {
-    ::close(fd);
-    return false;
-  }
-  fd_ = fd;
+  Result<UniqueFd> opened = OpenRegular(path, FileAccess::Write, Links::Refuse);
+  if (!opened) return false;
+  off_t end = ::lseek(opened.value().get(), 0, SEEK_END);
+  if (end < 0) return false;
+  fd_ = opened.value().release();
   writing_ = true;
   writeFailed_ = false;
   readFailed_ = false;

@@ -8,6 +8,7 @@
 #include "core/terminal.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/key_codes.h"
 #include "serial/serial_port.h"
 
 namespace corvane::transfer {
@@ -73,8 +74,8 @@ bool EscapePressed(Terminal& t) {
   TransferState& z = t.transfer;
   while (KeyWaiting(t)) {
     int code = t.host.console->ReadCode();
-    if (code == Esc) z.escapePressed = true;
-    if (code == 0 && KeyWaiting(t) && t.host.console->ReadCode() == kAltXScanCode) {
+    if (code == key::Esc) z.escapePressed = true;
+    if (code == key::Extended && KeyWaiting(t) && t.host.console->ReadCode() == scan::AltX) {
       // The program is to end: the transfer is cancelled as by ESC first.
       z.escapePressed = true;
       z.exitAfter = true;

@@ -24,9 +24,6 @@ constexpr std::uint8_t NAK = 21;
 constexpr std::uint8_t CAN = 24;
 constexpr std::uint8_t CtrlZ = 26;
 constexpr std::uint8_t WantCrc = 'C';
-constexpr std::uint8_t Esc = 27;
-// The scan code of Alt-X, the key that ends the program.
-constexpr int kAltXScanCode = 45;
 
 enum class Got { Byte, TimedOut, Escape };
 

@@ -4,6 +4,7 @@
 #include "core/terminal.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/key_codes.h"
 #include "platform/speaker.h"
 #include "screen/boxes.h"
 #include "screen/screen.h"
@@ -69,10 +70,10 @@ void PlayEndTune(Terminal& t) {
     if (!KeyWaiting(t)) continue;
     int code = t.host.console->ReadCode();
     if (secondHalf) {
-      if (code == transfer::kAltXScanCode) t.transfer.exitAfter = true;
+      if (code == scan::AltX) t.transfer.exitAfter = true;
       return;
     }
-    if (code != 0) return;
+    if (code != key::Extended) return;
     secondHalf = true;
   }
 }

@@ -51,7 +51,7 @@ class Viewer : public ::testing::Test {
       for (int r = 2; r <= 25; ++r) page.rows.push_back(Trimmed(tt.Row(r)));
       page.prompt = page.rows[static_cast<std::size_t>(promptRow - 2)];
       pages.push_back(page);
-      keys.Key(13);
+      keys.Key(key::Enter);
     };
   }
 
@@ -188,7 +188,7 @@ TEST_F(Viewer, RetryPromptAndGivingUp) {
   tt.console.whenEmpty = [&](FakeConsole& keys) {
     for (int r = 1; r <= 25; ++r) seen.push_back(Trimmed(tt.Row(r)));
     bannerAttribute = tt.Attr(2, 1);
-    keys.Key(13);  // an empty answer gives up
+    keys.Key(key::Enter);  // an empty answer gives up
   };
   View("nothere\r");
 

@@ -97,7 +97,7 @@ TEST_F(Upload, KeysAreReadWhileXoffsKeepComing) {
   Start("UP.TXT");
   tt.line.Queue(std::string(30, '\x13'));
   t.core.TerminalRunning = true;
-  console.Extended(45);  // Alt-X
+  console.Extended(scan::AltX);
   const std::int64_t typedAt = tt.clock.nowMs;
   tt.clock.limitMs = typedAt + 600'000;
   MainLoop(t);

@@ -57,9 +57,9 @@ TEST_F(HelpScreenTest, ListsEveryKeyOfTheKeyTableAltQFirst) {
   std::string all;
   for (int r = 6; r <= 25; ++r) all += helpRows[r] + "\n";
   for (const KeyBinding& b : KeyBindings()) {
-    std::string label(b.name);
+    std::string label = KeyName(b);
     label.resize(9, ' ');
-    EXPECT_NE(all.find(label + std::string(b.brief)), std::string::npos) << b.name << "\n" << all;
+    EXPECT_NE(all.find(label + std::string(b.brief)), std::string::npos) << KeyName(b) << "\n" << all;
   }
   EXPECT_NE(all.find("Alt-B    Scrollback"), std::string::npos);
   EXPECT_NE(all.find("PgUp     Upload X/Y/ZMODEM"), std::string::npos);

@@ -138,8 +138,8 @@ TEST(KeyTable, BindsExactlyTheFeatureKeys) {
   EXPECT_EQ(KeyBindings().front().action, nullptr);
   for (const KeyBinding& b : KeyBindings()) {
     if (b.scanCode == 16) continue;
-    EXPECT_NE(b.action, nullptr) << b.name;
-    EXPECT_TRUE(bound.insert(b.scanCode).second) << "bound twice: " << b.name;
+    EXPECT_NE(b.action, nullptr) << KeyName(b);
+    EXPECT_TRUE(bound.insert(b.scanCode).second) << "bound twice: " << KeyName(b);
     if (b.scanCode == 32) redialD = b.action;
     if (b.scanCode == 36) redialJ = b.action;
   }

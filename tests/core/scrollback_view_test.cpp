@@ -11,6 +11,7 @@
 #include "core/main_loop.h"
 #include "core/terminal.h"
 #include "fakes/fake_console.h"
+#include "platform/key_codes.h"
 #include "screen/windows.h"
 #include "support/test_terminal.h"
 
@@ -18,8 +19,6 @@ namespace corvane {
 namespace {
 
 using testing::TestTerminal;
-
-constexpr int kAltB = 48;
 
 std::string Numbered(int n) {
   char text[16];
@@ -76,7 +75,7 @@ TEST_F(ScrollbackViewTest, PagesThroughTheLinesThatLeftTheWindow) {
   ASSERT_EQ(tt.Row(2).substr(0, 7), "line 38");
   const Cells live = tt.t.screen.model.cells;
 
-  Extended(kAltB);
+  Extended(scan::AltB);
   ASSERT_TRUE(ScrollbackViewOpen(tt.t));
   EXPECT_EQ(Shown(2), "line 15") << "the newest 23 lines that left";
   EXPECT_EQ(Shown(24), "line 37");
@@ -97,14 +96,14 @@ TEST_F(ScrollbackViewTest, PagesThroughTheLinesThatLeftTheWindow) {
   Extended(scan::End);
   EXPECT_EQ(Shown(24), "line 37");
 
-  Extended(kAltB);
+  Extended(scan::AltB);
   EXPECT_FALSE(ScrollbackViewOpen(tt.t));
   EXPECT_EQ(&ShownScreen(tt.t), &tt.t.screen.model);
 }
 
 TEST_F(ScrollbackViewTest, WhatArrivesMeanwhileIsHandledAsUsualAndShownOnLeaving) {
   ReceiveSixtyLines();
-  Extended(kAltB);
+  Extended(scan::AltB);
   Extended(scan::Home);
   captured.clear();
   tt.line.Queue("\x1b[1;33mNews from the game\x1b[0m\r\n");
@@ -124,7 +123,7 @@ TEST_F(ScrollbackViewTest, WhatArrivesMeanwhileIsHandledAsUsualAndShownOnLeaving
 
 TEST_F(ScrollbackViewTest, FindsTextGoingBackAndSaysWhenThereIsNoMore) {
   ReceiveSixtyLines();
-  Extended(kAltB);
+  Extended(scan::AltB);
   Type("/sector 4242");
   EXPECT_NE(Shown(25).find("Find: sector 4242"), std::string::npos);
   EXPECT_TRUE(ShownScreen(tt.t).cursorVisible);
@@ -155,7 +154,7 @@ TEST_F(ScrollbackViewTest, FindsTextGoingBackAndSaysWhenThereIsNoMore) {
 TEST_F(ScrollbackViewTest, AnEmptyScrollbackSaysSo) {
   tt.line.Queue("just one line\r\n");
   Drain();
-  Extended(kAltB);
+  Extended(scan::AltB);
   EXPECT_EQ(Shown(2), " Nothing has scrolled off the window yet.");
   EXPECT_NE(Shown(25).find("Scrollback: empty"), std::string::npos);
   Type("n");

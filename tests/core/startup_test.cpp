@@ -133,7 +133,7 @@ TEST_F(StartUpFixture, TheCommandLinesHostThatDoesNotAnswerIsToldAndCanBeDialled
     int showsWhileWaiting = 0;
     fresh.console.whenEmpty = [&](FakeConsole& console) {
       showsWhileWaiting = console.shows;
-      if (c.escape && fresh.clock.nowMs > 2000 && !fresh.t.serial.open) console.Key(27);
+      if (c.escape && fresh.clock.nowMs > 2000 && !fresh.t.serial.open) console.Key(key::Esc);
     };
     fresh.t.core.commandLine = {"telnet", "bbs.example.org:2323"};
     InitialiseState(fresh.t);

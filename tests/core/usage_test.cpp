@@ -18,12 +18,12 @@ TEST(Usage, NamesTheWordsTheFilesAndEveryKeyOfTheTable) {
                            "VERADA.LST", "CRVN.CFG", "HALVORD.CFG", "Alt-Q"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
   for (const KeyBinding& b : KeyBindings()) {
-    const std::string line = "\n  " + std::string(b.name) + " ";
+    const std::string line = "\n  " + KeyName(b) + " ";
     const std::size_t at = text.find(line);
-    ASSERT_NE(at, std::string::npos) << "no line for " << b.name;
+    ASSERT_NE(at, std::string::npos) << "no line for " << KeyName(b);
     const std::size_t end = text.find('\n', at + 1);
     EXPECT_GT(text.substr(at + line.size(), end - at - line.size()).find_first_not_of(' '), 0u)
-        << b.name << " says what it does";
+        << KeyName(b) << " says what it does";
   }
 }
 

@@ -34,7 +34,6 @@ namespace corvane::testing {
 namespace {
 
 using Strings = std::vector<std::string>;
-constexpr int kEscape = 27;
 constexpr int kStateRow = 13;
 constexpr int kRepeatRow = 12;
 
@@ -254,7 +253,7 @@ TEST_F(ModemDialing, EscapeAtEveryStageLeavesAndTheModemHearsNothingMore) {
     whileWaiting = [&] {
       if (!pressed && c.pressWhen && c.pressWhen(*this)) {
         pressed = true;
-        console.Key(kEscape);
+        console.Key(key::Esc);
       }
     };
     console.Type(c.pressWhen ? "3\r" : "\x1b");

@@ -18,7 +18,6 @@ namespace corvane {
 namespace {
 
 constexpr std::string_view kDial = "ATDT 555-0003";
-constexpr int kEscape = 27;
 // Screen rows (absolute) of the window's name, repeat and state rows.
 constexpr int kNameRow = 11;
 constexpr int kRepeatRow = 12;
@@ -171,7 +170,7 @@ TEST_F(Redialing, CarrierEndsTheLoopWithoutHangingUp) {
 
 TEST_F(Redialing, NoAnswerWithinTheCarrierWaitCountsAsNoCarrier) {
   onDial = [&](int dial) {
-    if (dial == 2) tt.console.Key(kEscape);
+    if (dial == 2) tt.console.Key(key::Esc);
   };
   Run();
   EXPECT_EQ(Sent(), (Strings{std::string(kDial), "A", std::string(kDial)}));
@@ -188,7 +187,7 @@ TEST_F(Redialing, RepeatCounterShowsOneFirstAndWrapsToZeroAfter999) {
   onDial = [&](int dial) {
     repeats.push_back(tt.Row(kRepeatRow).substr(19 + 13, 3));
     if (dial == 1001)
-      tt.console.Key(kEscape);
+      tt.console.Key(key::Esc);
     else
       Answer("BUSY");
   };
@@ -204,7 +203,7 @@ TEST_F(Redialing, RepeatCounterShowsOneFirstAndWrapsToZeroAfter999) {
 
 TEST_F(Redialing, EscapeWhileWaitingLeavesAtOnceAndSendsNothingMore) {
   const Cells before = t.screen.model.cells;
-  onDial = [&](int) { tt.console.Key(kEscape); };
+  onDial = [&](int) { tt.console.Key(key::Esc); };
   Run();
   EXPECT_EQ(Sent(), Strings{std::string(kDial)});
   EXPECT_EQ(tt.clock.nowMs, 0);
@@ -219,7 +218,7 @@ TEST_F(Redialing, EscapeOnHookDoesNotDialAgain) {
   tt.console.whenEmpty = [&](FakeConsole& c) {
     if (!commands.empty() && commands.back().text == "A" &&
         tt.clock.nowMs >= commands.back().atMs + 1000)
-      c.Key(kEscape);
+      c.Key(key::Esc);
   };
   Run();
   EXPECT_EQ(Sent(), (Strings{std::string(kDial), "A"}));
@@ -227,10 +226,10 @@ TEST_F(Redialing, EscapeOnHookDoesNotDialAgain) {
 }
 
 TEST_F(Redialing, OtherKeysAreDroppedWholeExtendedOnesIncluded) {
-  // Scan code 27 (Alt-]) must not pass for ESC.
+  // Alt-] (scan code 27) must not pass for ESC.
   onDial = [&](int) {
     tt.console.Type("x");
-    tt.console.Extended(27);
+    tt.console.Extended(scan::AltRightBracket);
     Answer("CONNECT 1200");
   };
   tt.console.whenEmpty = [&](FakeConsole&) {};

@@ -20,7 +20,6 @@
 namespace corvane {
 namespace {
 
-constexpr int kEscape = 27;
 constexpr int kStateRow = 13;  // absolute screen rows of the redial window
 constexpr int kRepeatRow = 12;
 constexpr int kWaitRow = 15;
@@ -170,7 +169,7 @@ TEST_F(TelnetDialing, EscapeLeavesAtEveryStage) {
     f.whileWaiting = [&] {
       if (!pressed && c.pressWhen && c.pressWhen(f)) {
         pressed = true;
-        f.tt.console.Key(kEscape);
+        f.tt.console.Key(key::Esc);
       }
     };
     f.Redial(c.pressWhen ? "2\r" : "\x1b");
@@ -207,7 +206,7 @@ TEST_F(TelnetDialing, ShiftF1ConnectsOnceAndSaysHowItWent) {
     f.whileWaiting = [&] {
       if (c.escape && !pressed && f.tt.clock.nowMs > 1000) {
         pressed = true;
-        f.tt.console.Key(kEscape);
+        f.tt.console.Key(key::Esc);
       }
     };
     f.tt.console.Type("2\r");
@@ -249,8 +248,8 @@ TEST_F(TelnetDialing, AltDAfterADropOpensOnTheEntryThatDroppedAndEnterRedialsIt)
   whileWaiting = [&] {
     if (step >= 3 || (step == 0 && tt.Row(25).find("Practice") == std::string::npos)) return;
     banners.push_back(TrimRight(tt.Row(25)));
-    if (step == 0) tt.console.Extended(80);  // Down: entry 3
-    if (step == 1) tt.console.Extended(72);  // Up: entry 2 again
+    if (step == 0) tt.console.Extended(scan::Down);  // entry 3
+    if (step == 1) tt.console.Extended(scan::Up);  // entry 2 again
     if (step == 2) tt.console.Type("\r");
     ++step;
   };

@@ -319,7 +319,7 @@ TEST_P(ZmodemBreaks, EscInTheMiddleOfADownloadStopsTheSender) {
   Bytes big = RandomBytes(kBig, 8);
   WriteAll(out / "BIG.DAT", big);
   TransferCounters counters;
-  Interruption esc{[&] { return counters.bytes; }, 1024 * 1024, [&] { console.Key(27); }};
+  Interruption esc{[&] { return counters.bytes; }, 1024 * 1024, [&] { console.Key(key::Esc); }};
   esc.Watch(console);
   auto start = std::chrono::steady_clock::now();
   Outcome o = RunPeer(GetParam(), {"sz", "-q", "BIG.DAT"}, out, peerLog, &console,
@@ -335,7 +335,7 @@ TEST_P(ZmodemBreaks, EscInTheMiddleOfAnUploadStopsTheReceiver) {
   WriteAll(out / "BIG.DAT", RandomBytes(kBig, 9));
   const CorvaneSide* running = nullptr;
   Interruption esc{[&] { return running ? BytesShown(*running) : 0; }, 1024 * 1024,
-                   [&] { console.Key(27); }};
+                   [&] { console.Key(key::Esc); }};
   esc.Watch(console);
   auto start = std::chrono::steady_clock::now();
   Outcome o = RunPeer(GetParam(), {"rz", "-q"}, in, peerLog, &console, [&](CorvaneSide& side) {

@@ -178,7 +178,7 @@ TEST_F(WaitForLineTest, TypedKeysAreDroppedWithTheBellAndNotShown) {
 
 TEST_F(WaitForLineTest, EscStopsTheMacroAsAltQDoes) {
   tt.line.Queue("Your off");
-  tt.console.Key(27);
+  tt.console.Key(key::Esc);
   EXPECT_EQ(Wait("?"), 0);
   EXPECT_FALSE(running);
   EXPECT_EQ(line, "Your off");
@@ -188,7 +188,7 @@ TEST_F(WaitForLineTest, EscStopsTheMacroAsAltQDoes) {
 
 TEST_F(WaitForLineTest, TheScrollbackOpensOverTheWaitAndTakesItsOwnKeys) {
   tt.console.Extended(scan::AltB);
-  tt.console.Key(27);  // leaves the view, not the macro
+  tt.console.Key(key::Esc);  // leaves the view, not the macro
   bool viewWasOpen = false;
   tt.line.beforeRead = [&] {
     if (ScrollbackViewOpen(tt.t)) viewWasOpen = true;

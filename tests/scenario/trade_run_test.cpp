@@ -233,7 +233,7 @@ TEST_F(TradeRunScenario, TypedKeysNeverReachTheGameAndEscStops) {
     if (arrivalsAtA >= 2) {
       escaped = true;
       sentAtEsc = wire->sent.size();
-      c.Key(27);
+      c.Key(key::Esc);
     } else if (typed < 40 && wire->sent.back() == '\r') {
       ++typed;
       c.Type(typed % 2 == 0 ? "9" : "z");

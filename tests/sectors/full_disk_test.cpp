@@ -98,7 +98,7 @@ TEST(TextFileWriter, AFileThatWasWrittenWholeReportsNothing) {
   TextFileWriter f("ok.txt");
   ASSERT_TRUE(f.IsOpen());
   f.Line("1");
-  EXPECT_EQ(f.Close(), "");
+  EXPECT_TRUE(f.Close().ok());
   EXPECT_EQ(dir.Read("ok.txt"), "1\r\n");
 }
 

@@ -23,7 +23,6 @@
 namespace corvane::testing {
 namespace {
 
-constexpr std::uint8_t kEsc = 27;
 // Noise: none of the bytes a transfer waits for (SOH, STX, EOT, ACK, NAK,
 // CAN, "C").
 constexpr std::uint8_t kNoise = 'x';
@@ -56,7 +55,7 @@ struct Flood {
       tt->clock.Advance(static_cast<std::int64_t>(n / 16));
       if (typed) sentAfterEscape += n;
       if (typeEscape && !typed && sent() >= kEscapeAfter) {
-        tt->console.Key(kEsc);
+        tt->console.Key(key::Esc);
         typed = true;
       }
     };

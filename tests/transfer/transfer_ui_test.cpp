@@ -116,7 +116,7 @@ TEST_F(TransferUiTest, PgUpSingleFileSendsWithUploadWording) {
 }
 
 TEST_F(TransferUiTest, EscapeInTheMenuRunsNothing) {
-  tt.console.Key(27);
+  tt.console.Key(key::Esc);
   UploadMenu(tt.t);
   EXPECT_TRUE(tt.line.TakeSent().empty());
   EXPECT_TRUE(tt.speaker.tones.empty());

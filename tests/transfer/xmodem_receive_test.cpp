@@ -178,7 +178,7 @@ TEST_F(XmodemReceiveTest, TheSenderCancellingEndsIt) {
 TEST_F(XmodemReceiveTest, EscapeEndsItWithoutSendingAnything) {
   peer.files = {{"", Pattern(1000)}};
   peer.tamper = [&](int index, Bytes&) {
-    if (index == 1) tt.console.Key(27);
+    if (index == 1) tt.console.Key(key::Esc);
     return true;
   };
   EXPECT_EQ(Receive(), result::Cancelled);

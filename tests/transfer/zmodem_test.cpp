@@ -322,7 +322,7 @@ TEST_F(ZmodemTest, TheProgramsOwnFilesAndLinkedOnesAreNeverWritten) {
   fs::create_hard_link("OUTSIDE/ELSEWHERE.TXT", "IN/LINKED.TXT");
   dir.Write("IN/VERADA.LST", "the directory");
   RawFile capture;
-  ASSERT_FALSE(capture.Create("IN/OPEN.CAP", 0666, false, false).has_value());
+  ASSERT_TRUE(capture.Create("IN/OPEN.CAP", 0666, false, false).ok());
   tt.t.capture.files[0].file = std::move(capture);
   tt.t.capture.files[0].attached = true;
   for (bool replace : {false, true}) {
@@ -392,7 +392,7 @@ TEST_F(ZmodemTest, EscCancelsTheDownloadAndTellsTheSender) {
   bool pressed = false;
   tt.console.whenEmpty = [&](FakeConsole& k) {
     if (counters.bytes <= 20000 || pressed) return;
-    k.Key(27);
+    k.Key(key::Esc);
     pressed = true;
   };
   EXPECT_EQ(Receive(), result::Cancelled);
@@ -430,7 +430,7 @@ struct CommandLoopSender {
 // download ends within a short virtual time of it, whatever it says.
 TEST_F(ZmodemTest, EscEndsADownloadFromASenderThatAnswersOnlyWithCommands) {
   CommandLoopSender sender(tt);
-  sender.press = [](FakeConsole& k) { k.Key(27); };
+  sender.press = [](FakeConsole& k) { k.Key(key::Esc); };
   EXPECT_EQ(Receive(), result::Cancelled);
   EXPECT_TRUE(sender.pressed);
   EXPECT_LE(sender.afterKey, 16);
@@ -448,7 +448,7 @@ TEST_F(ZmodemTest, ASenderThatOnlySendsCommandsIsGivenUpOn) {
 // window closes without the tune, and the program ends.
 TEST_F(ZmodemTest, AltXCancelsTheDownloadThenEndsTheProgram) {
   CommandLoopSender sender(tt);
-  sender.press = [](FakeConsole& k) { k.Extended(45); };
+  sender.press = [](FakeConsole& k) { k.Extended(scan::AltX); };
   ZmodemReceive(tt.t);
   EXPECT_LE(sender.afterKey, 16);
   EXPECT_NE(tt.line.sent.find(std::string(8, '\x18')), std::string::npos);
@@ -465,7 +465,7 @@ TEST_F(ZmodemTest, AltXDuringTheEndTuneEndsTheProgramAfterIt) {
     // The first key look of the tune.
     if (tt.t.screen.depth > 0 && !tt.speaker.tones.empty() && tt.t.core.TerminalRunning && k.codes.empty() &&
         !typed) {
-      k.Extended(45);
+      k.Extended(scan::AltX);
       typed = true;
     }
   };
@@ -633,7 +633,7 @@ TEST_F(ZmodemSendTest, EscCancelsTheUploadAndTellsTheReceiver) {
   bool pressed = false;
   tt.console.whenEmpty = [&](FakeConsole& k) {
     if (receiver.Raw().size() <= 50000 || pressed) return;
-    k.Key(27);
+    k.Key(key::Esc);
     pressed = true;
   };
   EXPECT_EQ(Send(), result::Cancelled);
