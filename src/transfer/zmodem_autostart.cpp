@@ -33,9 +33,9 @@ void CopyRow(Terminal& t, ScreenRowCopy& copy) {
 
 // Follows "rz", CR before a pad, and copies the row the opening is about
 // to cover: at the "r" of "rz", or at the first pad without it. A copy
-// that the bytes after it already show to be useless (an "r" not followed
-// by "z" and CR, a pad not followed by ZDLE: the next "r" or pad copies
-// again) is not made; `copy` says whether this byte's would be needed.
+// that the bytes after it already show to be useless is not made (an "r"
+// not followed by "z" and CR, a pad followed by neither pad nor ZDLE: a
+// later "r" or pad copies again); `copy` says whether this one is needed.
 void FollowOpeningStart(Terminal& t, std::uint8_t b, bool copy) {
   TransferState& z = t.transfer;
   if (z.zmodemOpening.Partway()) {
@@ -71,7 +71,11 @@ bool CopiesRow(const TransferState& z, std::uint8_t b) {
 // judged by the bytes after it in the run.
 bool CopyMayMatter(std::span<const std::uint8_t> run, std::size_t i) {
   const std::size_t n = run.size();
-  if (run[i] == zmodem::ZPAD) return i + 1 >= n || run[i + 1] == zmodem::ZDLE;
+  // After a pad the watch is partway: more pads copy nothing, and only
+  // ZDLE goes on; anything else starts over, and the next copy replaces
+  // this one.
+  if (run[i] == zmodem::ZPAD)
+    return i + 1 >= n || run[i + 1] == zmodem::ZDLE || run[i + 1] == zmodem::ZPAD;
   if (i + 1 >= n) return true;
   if (run[i + 1] != 'z') return false;
   return i + 2 >= n || run[i + 2] == kCr;
