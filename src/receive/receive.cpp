@@ -41,8 +41,13 @@ std::size_t Hear(Terminal& t, std::span<const std::uint8_t> run) {
   return heard;
 }
 
+// Whether anyone hears received bytes now: mostly nobody does.
+bool AnyoneHears(const Terminal& t) {
+  return t.transfer.autoStartInstalled || t.capture.files[0].capturing || !t.core.receiveHooks.empty();
+}
+
 void HearOne(Terminal& t, std::uint8_t b, const ReceiveDuties& d) {
-  if (d.hear) Hear(t, std::span<const std::uint8_t>(&b, 1));
+  if (d.hear && AnyoneHears(t)) Hear(t, std::span<const std::uint8_t>(&b, 1));
 }
 
 // Show, capture shown, assemble: a plain run (the caller has heard it).
@@ -72,7 +77,7 @@ struct Sequence {
   EscapeReader* script = nullptr;
 
   bool Pending(const Terminal& t) const {
-    return script != nullptr ? script->Pending() : EscapePending(t);
+    return script != nullptr ? script->Pending() : t.ansi.escape.reader.Pending();
   }
   void Begin(Terminal& t) const {
     if (script != nullptr)
@@ -80,17 +85,24 @@ struct Sequence {
     else
       BeginEscape(t);
   }
-  // False when the line's sequence had run out of time: it is given up,
-  // and the byte is the receiver's as any other.
-  bool Take(Terminal& t, std::uint8_t b, const ReceiveDuties& d) const {
-    if (script == nullptr && EscapeTimeRanOut(t)) return false;
-    if (d.sevenBitSequences) b &= kSevenBits;
-    HearOne(t, b, d);
-    if (script != nullptr)
-      ActOnEscapeStep(t, *script, script->Take(b), d.source);
-    else
-      TakeEscapeByte(t, b);
-    return true;
+  // Takes the bytes that belong to the pending sequence; how many. None
+  // when the line's sequence had run out of time: it is given up, and the
+  // first byte is the receiver's as any other.
+  std::size_t Take(Terminal& t, std::span<const std::uint8_t> bytes, const ReceiveDuties& d) const {
+    if (script == nullptr && EscapeTimeRanOut(t)) return 0;
+    std::size_t n = 0;
+    // Only the first byte can come after a quiet: the rest of the
+    // sequence is taken straight on.
+    do {
+      std::uint8_t b = bytes[n++];
+      if (d.sevenBitSequences) b &= kSevenBits;
+      HearOne(t, b, d);
+      if (script != nullptr)
+        ActOnEscapeStep(t, *script, script->Take(b), d.source);
+      else
+        TakeEscapeByte(t, b);
+    } while (n < bytes.size() && Pending(t));
+    return n;
   }
 };
 
@@ -103,7 +115,7 @@ void ReceiveWith(Terminal& t, std::span<const std::uint8_t> bytes, const Receive
       if (std::size_t n = PlainRun(bytes); n > 0) {
         std::span<const std::uint8_t> run = bytes.first(n);
         while (!run.empty()) {
-          const std::size_t heard = d.hear ? Hear(t, run) : run.size();
+          const std::size_t heard = d.hear && AnyoneHears(t) ? Hear(t, run) : run.size();
           ShowPlain(t, run.first(heard), d);
           run = run.subspan(heard);
         }
@@ -111,10 +123,15 @@ void ReceiveWith(Terminal& t, std::span<const std::uint8_t> bytes, const Receive
         continue;
       }
     }
+    // Interpret: the bytes of a sequence are the interpreter's alone.
+    if (sequence.Pending(t)) {
+      if (std::size_t taken = sequence.Take(t, bytes, d); taken > 0) {
+        bytes = bytes.subspan(taken);
+        continue;
+      }
+    }
     std::uint8_t c = bytes.front();
     bytes = bytes.subspan(1);
-    // Interpret: the bytes of a sequence are the interpreter's alone.
-    if (sequence.Pending(t) && sequence.Take(t, c, d)) continue;
     if (d.mask) c &= t.core.ReceiveMask;
     HearOne(t, c, d);
     if (c == kEsc && (t.ansi.AnsiEnabled || d.escapeAlways))
