@@ -22,7 +22,6 @@ namespace corvane {
 namespace {
 
 constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kSevenBits = 0x7F;
 // How long one wait for a late byte lasts at most; the line wakes it early.
 constexpr int kPollMs = 100;
 // With a key waiting the idle wait would return at once; wait on the line
@@ -86,10 +85,6 @@ SequenceWords SplitSequence(std::string_view text) {
     }
   }
   return out;
-}
-
-void Capture(Terminal& t, std::uint8_t c) {
-  for (const auto& hook : t.core.receiveHooks) hook(t, c);
 }
 
 // Sleeps until the line may have more or ms pass.
@@ -339,19 +334,19 @@ void GiveUpEscape(Terminal& t) {
 
 }  // namespace
 
-bool TakeEscapeByte(Terminal& t, std::uint8_t b) {
+bool EscapeTimeRanOut(Terminal& t) {
   PendingEscape& e = t.ansi.escape;
   // A byte after the time ran out (the receiver was busy elsewhere) is
   // ordinary text, as it would have been had the receiver looked sooner.
-  if (e.timing && QuietTooLong(t)) {
-    GiveUpEscape(t);
-    return false;
-  }
-  e.timing = false;
-  b &= kSevenBits;
-  Capture(t, b);
-  ActOnEscapeStep(t, e.reader, e.reader.Take(b));
+  if (!e.timing || !QuietTooLong(t)) return false;
+  GiveUpEscape(t);
   return true;
+}
+
+void TakeEscapeByte(Terminal& t, std::uint8_t b) {
+  PendingEscape& e = t.ansi.escape;
+  e.timing = false;
+  ActOnEscapeStep(t, e.reader, e.reader.Take(b));
 }
 
 void EscapeQuiet(Terminal& t) {

@@ -1,7 +1,7 @@
 #pragma once
-// The ANSI interpreter of received text. A receiver that takes an ESC
-// while ANSI is on calls BeginEscape and hands it the following bytes
-// while EscapePending; the sequence is read a byte at a time, so the
+// The ANSI interpreter of received text. The receive path, taking an
+// ESC while ANSI is on, calls BeginEscape and hands it the following
+// bytes while EscapePending; the sequence is read a byte at a time, so the
 // receiver reads keys between bytes. A receiver that finds the line quiet
 // calls EscapeQuiet, which keeps the time limits: ESC alone is shown as a
 // character when nothing follows it for 10 seconds (whole seconds of the
@@ -20,11 +20,13 @@ struct Terminal;
 
 bool EscapePending(const Terminal& t);
 void BeginEscape(Terminal& t);
-// Takes a received byte into the pending sequence (bit 7 cleared, handed
-// to the receive hooks, the sequence acted on once complete). False when
-// the sequence's time had run out before the byte came: the sequence is
-// given up, and the byte is the receiver's as any other.
-bool TakeEscapeByte(Terminal& t, std::uint8_t b);
+// A byte came for the pending sequence: true when the sequence's time
+// had run out before it came. The sequence is then given up, and the
+// byte is the receiver's as any other.
+bool EscapeTimeRanOut(Terminal& t);
+// Takes a received byte (as the receiver heard it) into the pending
+// sequence, which is acted on once complete.
+void TakeEscapeByte(Terminal& t, std::uint8_t b);
 // The line is quiet, or the receiver turns to something else (a key):
 // starts timing the quiet, and gives the sequence up once its time has
 // run out.

@@ -12,6 +12,7 @@ namespace corvane {
 
 struct Terminal;
 class ViewerFile;
+class EscapeReader;
 
 constexpr double kDefaultReplayDelay = 0.005;  // seconds per character
 constexpr double kMaxReplayDelay = 5.0;         // refused from here on
@@ -27,6 +28,8 @@ void ReplayCharacter(Terminal& t, ViewerFile& file, std::uint8_t c);
 // bold and blink, and the identity and position replies are written to
 // the window.
 void InterpretReplayEscape(Terminal& t, ViewerFile& file);
+// The same for a sequence the reader has begun.
+void InterpretReplayEscape(Terminal& t, ViewerFile& file, EscapeReader& reader);
 
 // A typed delay answer: empty or not a number gives the default; nothing
 // (refused) below 0 or from 5 seconds on.

@@ -171,6 +171,17 @@ void CaptureShownByte(Terminal& t, std::uint8_t b) {
   if (t.capture.files[1].capturing) CaptureCharacter(t, 2, b);
 }
 
+void CaptureReceived(Terminal& t, std::span<const std::uint8_t> run) {
+  // A full buffer stops the capture partway through a run.
+  for (std::size_t i = 0; i < run.size() && t.capture.files[0].capturing; ++i)
+    CaptureCharacter(t, 1, run[i]);
+}
+
+void CaptureShown(Terminal& t, std::span<const std::uint8_t> run) {
+  for (std::size_t i = 0; i < run.size() && t.capture.files[1].capturing; ++i)
+    CaptureCharacter(t, 2, run[i]);
+}
+
 void OpenCapture(Terminal& t, int fileNumber, std::string_view presetName) {
   CaptureBuffer& b = CaptureFile(t, fileNumber);
   if (b.count < kCaptureBufferSize) {
@@ -276,7 +287,6 @@ void InstallCaptureHooks(Terminal& t) {
   t.capture.upload.active = false;
   if (t.capture.hooksInstalled) return;
   t.capture.hooksInstalled = true;
-  t.core.receiveHooks.push_back(CaptureReceivedByte);
   t.core.idleHooks.push_back(UploadIdlePass);
   t.core.idleHooks.push_back(ShowCaptureMark);
 }

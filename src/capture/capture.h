@@ -9,6 +9,7 @@
 // written stay in the file and the buffer keeps the rest.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "capture/capture_state.h"
@@ -23,12 +24,15 @@ void InitCaptures(Terminal& t);
 // The hook: stores b in buffer n (1 or 2). A full buffer closes the capture
 // and drops b; an attached buffer goes to its file once it holds 12,000.
 void CaptureCharacter(Terminal& t, int fileNumber, std::uint8_t b);
-// The receive hook of capture file 1 (every byte taken off the line, ESC
-// and escape sequences included): calls CaptureCharacter while capturing.
+// Capture file 1 hears every byte taken off the line, ESC and escape
+// sequences included: CaptureCharacter for each while capturing. The
+// receive path hands it each run of bytes at once.
 void CaptureReceivedByte(Terminal& t, std::uint8_t b);
-// The hook of capture file 2, for the prompt-wait engine: each character
-// it shows (no escape sequence while ANSI is on), while capturing.
+void CaptureReceived(Terminal& t, std::span<const std::uint8_t> run);
+// Capture file 2, for the prompt-wait engine: each character it shows (no
+// escape sequence while ANSI is on), while capturing.
 void CaptureShownByte(Terminal& t, std::uint8_t b);
+void CaptureShown(Terminal& t, std::span<const std::uint8_t> run);
 
 // F2: starts (or resumes) capturing and, when no file is attached, asks
 // for one; presetName (capture file 2's CIM file name) skips the question.
@@ -50,8 +54,7 @@ void ShutdownCaptures(Terminal& t);
 // Capture file n (1 or 2).
 CaptureBuffer& CaptureFile(Terminal& t, int fileNumber);
 
-// Puts CaptureReceivedByte into the receive hooks and the upload's pass
-// into the idle hooks (once, however often it is called), with the
+// Puts the upload's pass into the idle hooks (once, however often it is called), with the
 // capture and upload flags off. At start-up.
 void InstallCaptureHooks(Terminal& t);
 

@@ -11,13 +11,12 @@
 #include "core/terminal.h"
 #include "core/typed_keys.h"
 #include "platform/key_codes.h"
+#include "receive/receive.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
 namespace corvane {
 namespace {
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kFormFeed = 12;
 // Received bytes handled in a row before the draw throttle, and the
 // keyboard, are looked at all the same. The line comes first, but a far end
 // faster than the program would otherwise never be drawn and hold every key
@@ -50,29 +49,38 @@ void HandleTypedKey(Terminal& t) {
 }  // namespace
 
 void HandleReceivedByte(Terminal& t, std::uint8_t c) {
-  // The bytes of a sequence are the interpreter's, and nothing else is
-  // done with them.
-  if (EscapePending(t) && TakeEscapeByte(t, c)) return;
-  c &= t.core.ReceiveMask;
-  for (const auto& hook : t.core.receiveHooks) hook(t, c);
-  if (c == kEsc && t.ansi.AnsiEnabled) {
-    BeginEscape(t);
-  } else {
-    WriteChar(t.screen, c);
-  }
-  FollowUploadFlowControl(t, c);
-  if (c == kFormFeed) ClearWindow(t.screen);
+  Receive(t, std::span<const std::uint8_t>(&c, 1), kTerminalDuties);
 }
 
-bool MainLoopPass(Terminal& t) {
-  std::uint8_t c;
-  if (ReceiveByte(t.serial, c)) {
-    HandleReceivedByte(t, c);
-    return true;
-  }
+namespace {
+
+// Takes up to `most` received bytes through the receive path; how many.
+std::size_t ReceiveSome(Terminal& t, std::size_t most) {
+  std::uint8_t first;
+  if (most == 0 || !ReceiveByte(t.serial, first)) return 0;
+  // The ring's bytes are copied out before they are handled: a duty may
+  // close the port (and empty the ring) partway.
+  std::array<std::uint8_t, kBytesBetweenDrawLooks> run;
+  run[0] = first;
+  std::size_t n = 1;
+  while (n < most && n < run.size() && t.serial.receive.Pop(run[n])) ++n;
+  Receive(t, std::span<const std::uint8_t>(run.data(), n), kTerminalDuties);
+  return n;
+}
+
+// Nothing was received: the pending sequence is timed, the quiet passes
+// run, and a typed key is handled.
+void QuietPass(Terminal& t) {
   EscapeQuiet(t);
   for (const auto& idle : t.core.idleHooks) idle(t);
   if (KeyWaiting(t)) HandleTypedKey(t);
+}
+
+}  // namespace
+
+bool MainLoopPass(Terminal& t) {
+  if (ReceiveSome(t, 1) > 0) return true;
+  QuietPass(t);
   return false;
 }
 
@@ -83,15 +91,11 @@ void MainLoop(Terminal& t) {
   int inARow = 0;  // bytes received since the throttle was last looked at
   int drawLooks = 0;  // looks at the throttle since the keyboard's
   while (t.core.TerminalRunning) {
-    bool received = MainLoopPass(t);
-    if (received) {
+    const std::size_t received =
+        ReceiveSome(t, static_cast<std::size_t>(kBytesBetweenDrawLooks - inARow));
+    if (received > 0) {
       quiet = 0;
-      // What the receive ring holds besides is handled straight on; the
-      // line itself is read again by the next pass.
-      std::uint8_t c;
-      while (++inARow < kBytesBetweenDrawLooks && t.core.TerminalRunning && t.serial.open &&
-             t.serial.receive.Pop(c))
-        HandleReceivedByte(t, c);
+      inARow += static_cast<int>(received);
       if (inARow >= kBytesBetweenDrawLooks) {
         inARow = 0;
         ShowScreen(t);  // throttled: at most ~60 drawings a second
@@ -102,6 +106,7 @@ void MainLoop(Terminal& t) {
       }
       continue;
     }
+    QuietPass(t);
     // The ring ran dry: what came is drawn if a drawing is due, and at the
     // latest by the idle wait once the line stays quiet.
     if (inARow > 0) ShowScreen(t);

@@ -9,7 +9,8 @@ namespace corvane {
 struct Terminal;
 
 void MainLoop(Terminal& t);
-// One pass; true when a received byte was handled.
+// One pass: one received byte, or else the quiet pass (the sequence
+// timed, the idle hooks, a typed key). True when a byte was handled.
 bool MainLoopPass(Terminal& t);
 // What the loop does with one received byte (mask, capture, ANSI, window).
 void HandleReceivedByte(Terminal& t, std::uint8_t c);

@@ -12,6 +12,7 @@
 #include "macros/macro_state.h"
 #include "macros/trade_settings.h"
 #include "platform/host.h"
+#include "receive/receive_state.h"
 #include "sectors/sector_state.h"
 #include "screen/screen.h"
 #include "serial/serial_port.h"
@@ -38,6 +39,7 @@ struct Terminal {
   TransferState transfer;
   SectorAnalysisState sectors;
   ScrollbackViewState scrollView;
+  ReceiveState receive;
 
   // When the console last drew, for the draw throttle.
   std::int64_t lastShowMs = -1000;

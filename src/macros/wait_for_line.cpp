@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "ansi/interpreter.h"
-#include "capture/capture.h"
 #include "core/events.h"
 #include "core/key_table.h"
 #include "core/line_watch.h"
@@ -12,6 +11,8 @@
 #include "core/terminal.h"
 #include "platform/key_codes.h"
 #include "platform/speaker.h"
+#include "receive/line_assembly.h"
+#include "receive/receive.h"
 #include "screen/screen.h"
 #include "serial/serial_port.h"
 #include "transfer/zmodem_autostart.h"
@@ -20,8 +21,6 @@ namespace corvane {
 namespace {
 
 constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kFormFeed = 12;
-constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kFirstPrintable = 32;
 
@@ -39,43 +38,52 @@ void Store(std::string& line, std::size_t& position, char c) {
   ++position;
 }
 
-// The receiver's duties for one byte: capture, ANSI or the screen. False
-// for a byte of an escape sequence, which is the interpreter's alone.
-bool ShowReceived(Terminal& t, std::uint8_t c) {
-  if (EscapePending(t) && TakeEscapeByte(t, c)) return false;
-  // Capture file 1 sees every byte, the ESC of a sequence included; the
-  // capture files watch the line through the receive hooks.
-  for (const auto& hook : t.core.receiveHooks) hook(t, c);
-  if (c == kEsc && t.ansi.AnsiEnabled) {
-    BeginEscape(t);
-  } else {
-    // Capture file 2 (the CIM capture) takes exactly what is shown: no
-    // escape sequence while ANSI is on.
-    CaptureShownByte(t, c);
-    WriteChar(t.screen, c);
+// The screen line as the terminal's line assembly tells it, while the
+// wait listens.
+class ScreenLineFollower final : public LineListener {
+ public:
+  ScreenLineFollower(const LineAssembly& lines, ScreenLine& screen) : screen_(screen) {
+    // A line the assembly began before anyone waited: its text so far is
+    // no part of what the waits have seen.
+    if (!lines.fresh && !lines.returned && lines.number != screen.assembled) {
+      screen.assembled = lines.number;
+      screen.taken = lines.text.size();
+      screen.fresh = true;
+    }
   }
-  if (c == kFormFeed) ClearWindow(t.screen);
-  return true;
-}
+  void OnPartial(const ReceivedLine& line) override { Follow(line); }
+  void OnLine(const ReceivedLine& line) override {
+    Follow(line);
+    screen_.fresh = true;
+  }
 
-// The screen line as the character leaves it.
-void FollowScreen(ScreenLine& screen, std::uint8_t c) {
-  if (c == kLineFeed || c == kCarriageReturn || c == kFormFeed) {
-    screen.fresh = true;
-    return;
+ private:
+  void Follow(const ReceivedLine& line) {
+    ScreenLine& s = screen_;
+    if (line.number != s.assembled) {
+      s.assembled = line.number;
+      s.taken = 0;
+      s.fresh = true;
+    }
+    if (line.text.size() > s.taken) {
+      if (s.fresh) {
+        s.text.clear();
+        s.overlong = false;
+        s.fresh = false;
+        ++s.number;
+      }
+      s.text.append(line.text.substr(s.taken));
+      s.taken = line.text.size();
+    }
+    if (line.overlong && !s.fresh) s.overlong = true;
   }
-  if (c < kFirstPrintable) return;
-  if (screen.fresh) {
-    screen.text.clear();
-    screen.overlong = false;
-    screen.fresh = false;
-    ++screen.number;
-  }
-  if (screen.text.size() < kScreenLineMax)
-    screen.text.push_back(static_cast<char>(c));
-  else
-    screen.overlong = true;
-}
+
+  ScreenLine& screen_;
+};
+
+// Whether a received byte will be shown, rather than taken into the
+// pending sequence (whose time may have run out before it came).
+bool WillBeShown(Terminal& t) { return !EscapePending(t) || EscapeTimeRanOut(t); }
 
 // A key that does nothing now: the bell says so at once.
 void DropKey(Terminal& t) {
@@ -130,13 +138,17 @@ int WaitForLine(Terminal& t, std::string_view delimiters, std::string& line,
   std::size_t position = 0;
   // A ZMODEM opening from the game is not started under the macro.
   MacroWaitMark waiting(t);
+  ScreenLineFollower follower(t.receive.lines, screen);
+  ListeningForLines listening(t, follower);
   while (macroRunning && count <= 0) {
     std::uint8_t c;
     if (ReceiveByte(t.serial, c)) {
-      const bool shown = ShowReceived(t, c);
+      // One byte at a time: a line handed over ends at its last byte, and
+      // what follows is the next wait's.
+      const bool shown = WillBeShown(t);
+      Receive(t, std::span<const std::uint8_t>(&c, 1), kMacroWaitDuties);
       TellOfferDuringMacro(t);
       if (!shown) continue;
-      FollowScreen(screen, c);
       if (c >= kFirstPrintable) Store(line, position, static_cast<char>(c));
       const bool terminator = terminators.find(static_cast<char>(c)) != std::string::npos;
       bool ends = c == kLineFeed || line.size() >= kHandOverLength || terminator;

@@ -41,12 +41,16 @@ enum class LineEnd { LineFeed, Terminator, Length };
 // printable character since the last carriage return or line feed, so that
 // a prompt handed over in pieces, or a line handed over word by word, can
 // be looked at whole. The caller keeps it from one wait to the next.
+// It is read from the terminal's assembly of received lines, from the
+// first wait on: a line begun before that is followed from there.
 struct ScreenLine {
   std::string text;
   bool overlong = false;  // more came than kScreenLineMax characters
   bool fresh = true;      // the next printable character starts a new line
   LineEnd end = LineEnd::LineFeed;  // how the last hand-over ended
   std::uint64_t number = 0;  // counts the lines begun
+  std::uint64_t assembled = 0;  // the assembly's number of the line followed
+  std::size_t taken = 0;        // its characters followed (or begun before the wait)
 };
 constexpr std::size_t kScreenLineMax = 1024;
 

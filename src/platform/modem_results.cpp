@@ -25,7 +25,15 @@ bool IsConnectLine(std::string_view line) {
 }  // namespace
 
 void ModemResults::Take(std::span<const std::uint8_t> bytes) {
-  for (std::uint8_t b : bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    // A line already too long or not plain text cannot be a result: the
+    // rest of it up to its end is passed over in one scan for that end.
+    if (overlong_) {
+      while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') ++i;
+      if (i == bytes.size()) return;
+    }
+    const std::uint8_t b = bytes[i++];
     if (b == '\r' || b == '\n') {
       EndLine();
     } else if (b >= ' ' && b < 0x7F) {

@@ -130,6 +130,27 @@ void WriteGlyph(Screen& s, std::uint8_t c) {
   Touch(s);
 }
 
+void WriteGlyphs(Screen& s, std::span<const std::uint8_t> run) {
+  ScreenModel& m = s.model;
+  while (!run.empty()) {
+    // Up to the window's right edge; the last column wraps as it does
+    // for a single glyph.
+    const std::size_t room =
+        m.cursorColumn >= s.window.right ? 1 : static_cast<std::size_t>(s.window.right - m.cursorColumn + 1);
+    const std::size_t n = std::min(room, run.size());
+    Cell* cell = &m.at(m.cursorColumn, m.cursorRow);
+    for (std::size_t i = 0; i < n; ++i) cell[i] = Cell{run[i], s.attribute};
+    run = run.subspan(n);
+    if (n == room) {
+      m.cursorColumn = s.window.left;
+      LineFeed(s);
+    } else {
+      m.cursorColumn += static_cast<int>(n);
+    }
+  }
+  Touch(s);
+}
+
 void WriteChar(Screen& s, std::uint8_t c) {
   switch (c) {
     case 7:

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "screen/screen_model.h"
@@ -79,6 +80,9 @@ void WriteText(Screen& s, std::string_view text);
 void WriteLine(Screen& s, std::string_view text);  // text, 13, 10
 // Writes the glyph of c even for control codes (7, 8, 10, 13 included).
 void WriteGlyph(Screen& s, std::uint8_t c);
+// The glyphs of a run of characters, as WriteGlyph one by one would leave
+// the screen: the part that fits the cursor's row is copied in one step.
+void WriteGlyphs(Screen& s, std::span<const std::uint8_t> run);
 void HideCursor(Screen& s);
 void ShowCursor(Screen& s);
 

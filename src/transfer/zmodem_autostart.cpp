@@ -32,8 +32,11 @@ void CopyRow(Terminal& t, ScreenRowCopy& copy) {
 }
 
 // Follows "rz", CR before a pad, and copies the row the opening is about
-// to cover: at the "r" of "rz", or at the first pad without it.
-void FollowOpeningStart(Terminal& t, std::uint8_t b) {
+// to cover: at the "r" of "rz", or at the first pad without it. A copy
+// that the bytes after it already show to be useless is not made (an "r"
+// not followed by "z" and CR, a pad followed by neither pad nor ZDLE: a
+// later "r" or pad copies again); `copy` says whether this one is needed.
+void FollowOpeningStart(Terminal& t, std::uint8_t b, bool copy) {
   TransferState& z = t.transfer;
   if (z.zmodemOpening.Partway()) {
     if (b == kLf) ++z.underOpening.lineFeeds;
@@ -41,28 +44,47 @@ void FollowOpeningStart(Terminal& t, std::uint8_t b) {
   }
   static constexpr std::uint8_t kRz[] = {'r', 'z', kCr};
   if (b == zmodem::ZPAD) {
-    if (z.rzMatched != 3) CopyRow(t, z.underOpening);
+    if (z.rzMatched != 3 && copy) CopyRow(t, z.underOpening);
     z.rzMatched = 0;
     return;
   }
   if (z.rzMatched < 3 && b == kRz[z.rzMatched]) {
-    if (z.rzMatched == 0) CopyRow(t, z.underOpening);
+    if (z.rzMatched == 0 && copy) CopyRow(t, z.underOpening);
     ++z.rzMatched;
     return;
   }
   z.rzMatched = 0;
   if (b == 'r') {
-    CopyRow(t, z.underOpening);
+    if (copy) CopyRow(t, z.underOpening);
     z.rzMatched = 1;
   }
 }
 
-void WatchReceivedByte(Terminal& t, std::uint8_t b) {
+// Whether FollowOpeningStart copies the row at this byte.
+bool CopiesRow(const TransferState& z, std::uint8_t b) {
+  if (z.zmodemOpening.Partway()) return false;
+  if (b == zmodem::ZPAD) return z.rzMatched != 3;
+  return b == 'r';
+}
+
+// Whether the copy made at run[i] can still be the one an opening uses,
+// judged by the bytes after it in the run.
+bool CopyMayMatter(std::span<const std::uint8_t> run, std::size_t i) {
+  const std::size_t n = run.size();
+  // After a pad the watch is partway: more pads copy nothing, and only
+  // ZDLE goes on; anything else starts over, and the next copy replaces
+  // this one.
+  if (run[i] == zmodem::ZPAD)
+    return i + 1 >= n || run[i + 1] == zmodem::ZDLE || run[i + 1] == zmodem::ZPAD;
+  if (i + 1 >= n) return true;
+  if (run[i + 1] != 'z') return false;
+  return i + 2 >= n || run[i + 2] == kCr;
+}
+
+// One byte, heard before it is shown.
+void HearByte(Terminal& t, std::uint8_t b, bool copy) {
   TransferState& z = t.transfer;
-  // One opening at a time: until it has been dealt with, what follows it
-  // belongs to the sender.
-  if (!z.zmodemAutoStart || z.zmodemSeenAtMs >= 0) return;
-  FollowOpeningStart(t, b);
+  FollowOpeningStart(t, b, copy);
   if (!z.zmodemOpening.Feed(b)) return;
   if (z.macroWaits > 0) {
     z.offeredDuringMacro = true;
@@ -129,13 +151,33 @@ void TellOfferDuringMacro(Terminal& t) {
   ShowMessageBox(t, kOfferText, colour::White, colour::Red, kMessageBoxRow, BoxLineEnd::None, kOfferBoxMs);
 }
 
+std::size_t WatchForZmodemOpening(Terminal& t, std::span<const std::uint8_t> run) {
+  TransferState& z = t.transfer;
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    // One opening at a time: until it has been dealt with, what follows
+    // it belongs to the sender.
+    if (!z.zmodemAutoStart || z.zmodemSeenAtMs >= 0) return run.size();
+    const std::uint8_t b = run[i];
+    // Most text starts nothing and continues nothing.
+    if (!z.zmodemOpening.Partway() && z.rzMatched == 0 && b != 'r' && b != zmodem::ZPAD) continue;
+    bool copy = false;
+    if (CopiesRow(z, b) && CopyMayMatter(run, i)) {
+      // The row is copied as it stands before this byte: the bytes before
+      // it are shown first.
+      if (i > 0) return i;
+      copy = true;
+    }
+    HearByte(t, b, copy);
+  }
+  return run.size();
+}
+
 void InstallZmodemAutoStart(Terminal& t) {
   t.transfer.zmodemOpening.Reset();
   t.transfer.rzMatched = 0;
   t.transfer.zmodemSeenAtMs = -1;
   if (t.transfer.autoStartInstalled) return;
   t.transfer.autoStartInstalled = true;
-  t.core.receiveHooks.push_back(WatchReceivedByte);
   t.core.idleHooks.push_back(StartIfSeen);
 }
 

@@ -5,11 +5,22 @@
 // it, with the opening wiped from the screen. While a macro waits for the
 // game nothing starts: the macro's box says that a download was offered.
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
 namespace corvane {
 
 struct Terminal;
 
-// Registers the watch in the receive path and the start in the main
+// The watch's hearing of received bytes, before they are shown (the
+// receive path calls it once installed). Returns how many it heard: fewer
+// when the next byte must be heard with the screen as the bytes before
+// it leave it (the row an opening would cover is copied then); the caller
+// shows those and hands it the rest.
+std::size_t WatchForZmodemOpening(Terminal& t, std::span<const std::uint8_t> run);
+
+// Turns the watch on for the receive path, and registers the start in the main
 // loop's quiet passes (once per terminal).
 void InstallZmodemAutoStart(Terminal& t);
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "ansi/interpreter.h"
 #include "core/key_table.h"
 #include "core/events.h"
 #include "core/main_loop.h"
@@ -247,6 +248,30 @@ TEST_F(DrawThrottle, TheLastBytesAreDrawnWhenTheLineGoesQuiet) {
     MainLoop(tt.t);
     EXPECT_EQ(tt.t.shownVersion, tt.t.screen.model.version);
     EXPECT_LE(shownAtMs - startMs, 200) << "the last bytes waited to be drawn";
+  }
+}
+
+// A far end that begins a sequence and goes quiet does not hold the
+// keyboard: Alt-X is taken while the sequence still waits for its end,
+// long before the sequence's own time runs out.
+TEST_F(LoopFixture, AltXEndsTheLoopWhileAnUnfinishedSequenceWaits) {
+  struct Cut {
+    const char* name;
+    std::string bytes;
+  };
+  for (const Cut& c : {Cut{"a lone ESC", "\x1b"}, Cut{"a cut ESC[12", "\x1b[12"}}) {
+    SCOPED_TRACE(c.name);
+    TestTerminal t2;
+    t2.OpenLine();
+    SelectWindow(t2.t.screen, TerminalWindow);
+    t2.line.Queue("Sector 1" + c.bytes);
+    t2.console.Extended(scan::AltX);
+    const std::int64_t start = t2.clock.nowMs;
+    MainLoop(t2.t);
+    EXPECT_FALSE(t2.t.core.TerminalRunning);
+    EXPECT_TRUE(EscapePending(t2.t)) << "the sequence was not waited out";
+    EXPECT_LT(t2.clock.nowMs - start, 200) << "virtual time the loop spent";
+    EXPECT_EQ(t2.Row(2).substr(0, 9), "Sector 1 ");
   }
 }
 

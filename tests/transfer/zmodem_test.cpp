@@ -17,6 +17,7 @@
 #include "support/temp_dir.h"
 #include "support/test_terminal.h"
 #include "transfer/file_search.h"
+#include "receive/receive.h"
 #include "transfer/transfer_menus.h"
 #include "transfer/transfer_result.h"
 #include "transfer/transfer_status.h"
@@ -106,6 +107,59 @@ TEST_F(ZmodemTest, TheOpeningIsWipedFromTheScreen) {
   EXPECT_EQ(tt.Row(2), "Command [TL=00:00:00]:[1] (?=Help)? " + std::string(44, ' '));
   EXPECT_EQ(CursorColumn(tt.t.screen), 37);
   for (int row = 1; row <= kScreenRows; ++row) EXPECT_EQ(tt.Row(row).find("B0000"), std::string::npos) << row;
+}
+
+// The watch hears received text a run at a time: the row it keeps to
+// put back under the opening is the one it kept when it heard byte by
+// byte, whatever came before the opening on that row.
+TEST_F(ZmodemTest, TheRowUnderTheOpeningIsKeptAlikeWhetherBytesComeTogetherOrOneByOne) {
+  std::string opening;
+  {
+    TestTerminal sender;
+    ZmodemPeerSender peer(sender.line);
+    peer.files = {{"ROW.DAT", Pattern(10)}};
+    peer.Open();
+    opening.assign(sender.line.incoming.begin(), sender.line.incoming.end());
+  }
+  struct Seen {
+    Cells cells;
+    ScreenRowCopy under;
+    bool opened;
+  };
+  auto receive = [&](std::string_view before, bool together) {
+    TestTerminal t;
+    t.OpenLine();
+    SelectWindow(t.t.screen, TerminalWindow);
+    InstallZmodemAutoStart(t.t);
+    const std::string text = std::string(before) + opening;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (together)
+      corvane::Receive(t.t, std::span<const std::uint8_t>(bytes, text.size()), kTerminalDuties);
+    else
+      for (std::size_t i = 0; i < text.size(); ++i) HandleReceivedByte(t.t, bytes[i]);
+    return Seen{t.t.screen.model.cells, t.t.transfer.underOpening, t.t.transfer.zmodemSeenAtMs >= 0};
+  };
+  const std::string kBefore[] = {
+      "Command [TL=00:00:00]:[1] (?=Help)? ",
+      "Starting: rz\r",
+      "** rr *r rz zr* ar",
+      "r",
+      "stars * and ** and ***",
+      "a line\r\nand its rz",
+      std::string(78, '1') + "rz*",  // wraps at the edge of the window
+  };
+  for (const std::string& before : kBefore) {
+    SCOPED_TRACE(before);
+    const Seen together = receive(before, true);
+    const Seen oneByOne = receive(before, false);
+    EXPECT_TRUE(together.opened);
+    EXPECT_EQ(together.cells, oneByOne.cells);
+    EXPECT_EQ(together.under.held, oneByOne.under.held);
+    EXPECT_EQ(together.under.row, oneByOne.under.row);
+    EXPECT_EQ(together.under.column, oneByOne.under.column);
+    EXPECT_EQ(together.under.cells, oneByOne.under.cells);
+    EXPECT_EQ(together.under.lineFeeds, oneByOne.under.lineFeeds);
+  }
 }
 
 // Another player's chat line holding the first bytes of an opening, at
