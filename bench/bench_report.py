@@ -100,26 +100,39 @@ m = re.search(r"resident (\d+) kB at start, (\d+) kB with ([\d,]+) lines receive
 rows.append(("Peak RSS", "scrollback full (%s lines received, view searched), MB" % (m and m[3] or "n/a"),
              m and "%.1f" % (int(m[4]) / 1024) or "n/a", "", "", "≤ 16 MB"))
 
-# Transfers.
+# Transfers: both sides on loopback TCP through telnetd; medians with
+# their spread, failed and stalled runs shown.
 size_mib = num(r"transfer bench: (\d+) MiB", xfer)
 size = size_mib * 1024 * 1024 if size_mib else None
 pty_s = num(r"bare pty carries the file in ([\d.]+)s", xfer)
-pty_mbps = num(r"bare pty carries the file in [\d.]+s \(([\d.]+) MB/s\)", xfer)
-rows.append(("Transfers, %s MiB over a pty" % fmt(size_mib, ".0f"), "the bare pty, s (MB/s)",
+pty_mbps = num(r"bare pty carries the file in [\d.]+s, median of \d+ \(([\d.]+) MB/s\)", xfer)
+rows.append(("Transfers, %s MiB" % fmt(size_mib, ".0f"), "the bare pty, s (MB/s)",
              "%s (%s)" % (fmt(pty_s, ".3f"), fmt(pty_mbps, ".1f")), "", "", ""))
-line = re.compile(r"^(?P<label>\S.*?)\s+corvane\s+(?P<s>[\d.]+)s\s+less peer waits\s+(?P<net>[\d.]+)s\s+"
-                  r"lrzsz\s+(?P<l>[\d.]+)s\s+ratio (?P<r>[\d.]+)", re.M)
+side = r"median\s+(?P<{0}>[\d.]+)s \(min (?P<{0}min>[\d.]+), max (?P<{0}max>[\d.]+); (?P<{0}n>\d+) runs, " \
+       r"(?P<{0}f>\d+) failed, (?P<{0}st>\d+) stalled\)"
+line = re.compile(r"^(?P<label>\S.*?)\s+corvane " + side.format("c") + r"\s+\|\s+lrzsz " + side.format("l") +
+                  r"\s+\|\s+ratio (?P<r>[\d.]+)", re.M)
+
+
+def spread(m, k):
+    return "%s (%s–%s; %s of %s failed, %s stalled)" % (m[k], m[k + "min"], m[k + "max"], m[k + "f"], m[k + "n"],
+                                                        m[k + "st"])
+
+
 for m in line.finditer(xfer):
-    s, net, l = float(m["s"]), float(m["net"]), float(m["l"])
-    rate = size / net / 1e6 if size else None
-    rows.append(("Transfers", m["label"] + ", s (less the peer's own waits)", "%.3f (%.3f)" % (s, net),
-                 "lrzsz–lrzsz %.3f" % l, "%s×; %s MB/s = %s of the pty" % (
-                     m["r"], fmt(rate, ".1f"), fmt(ratio(rate, pty_mbps), ".1%")), ""))
-for label in re.findall(r"^(\S.*?)\s+corvane (fail|n/a|nan)", xfer, re.M):
-    rows.append(("Transfers", label[0], "failed", "", "", ""))
+    rate = size / float(m["c"]) / 1e6 if size else None
+    rows.append(("Transfers (telnetd, both sides)", m["label"] + ", median s (min–max)", spread(m, "c"),
+                 "lrzsz–lrzsz " + spread(m, "l"),
+                 "%s×; %s MB/s = %s of the pty" % (m["r"], fmt(rate, ".1f"), fmt(ratio(rate, pty_mbps), ".1%")),
+                 ""))
+for label, who in re.findall(r"^(\S.*?)\s+.*?(corvane|lrzsz) all \d+ failed", xfer, re.M):
+    rows.append(("Transfers (telnetd, both sides)", label, "%s: every run failed" % who, "", "", ""))
 for m in re.finditer(r"^goal (.+?)\s+([\d.]+)s / ([\d.]+)s = ([\d.]+)", xfer, re.M):
     rows.append(("Transfers", "%s against the faster of its receive and lrzsz–lrzsz" % m[1], m[2] + " s",
                  m[3] + " s", m[4] + "×", "≤ 1.5×"))
+for m in re.finditer(r"^ZMODEM (send|receive)\s+([\d.]+) MB/s, (\d+)% of the bare pty rate", xfer, re.M):
+    rows.append(("Transfers", "ZMODEM %s as a share of the bare pty's rate" % m[1], m[3] + " %", "", "",
+                 "≥ 60 %"))
 
 # Macros and keys under a flood.
 m = re.search(r"^\s*(\d+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s*$", macro, re.M)
@@ -147,8 +160,10 @@ with open(out_path, "w") as f:
     for r in rows:
         f.write("| " + " | ".join(cell(c) for c in r) + " |\n")
     f.write("\nRatios are Corvane's figure over the other's (times: below 1 is faster; rates: above 1 is "
-            "faster). lrzsz's receivers wait on timers of their own (a second after each EOT, a second "
-            "before rb asks for a file); the transfer rows show Corvane's time with and without them.\n")
+            "faster). Transfers: Corvane and the lrzsz-against-lrzsz baseline both run over loopback TCP "
+            "through inetutils telnetd (the baseline's sender, which needs a terminal, on a pty joined to "
+            "the connection by a relay); medians with min–max, failed and stalled runs counted (a stall: "
+            "at least twice the median); nothing is subtracted on either side.\n")
     f.write("\n## Every benchmark's own output\n")
     for name in sorted(os.listdir(raw)):
         if name == "info.txt":

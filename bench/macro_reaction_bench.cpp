@@ -1,5 +1,5 @@
-// The trade macro's reaction time: from the moment the game has written
-// the last byte of a prompt to the moment it reads the first byte of the
+// The trade macro's reaction time: from the moment the game starts writing
+// a prompt to the moment it reads the first byte of the
 // macro's answer, over a real pseudo-terminal line. Only the answers the
 // macro gives at once are timed (quantities and offers); the macro's own
 // pauses (before "P", "T" and a move, after an offer) are not part of a
@@ -128,11 +128,14 @@ class GamePeer {
       // offer, so every timed prompt finds the macro waiting for it.
       std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(readAt)) +
                                     kThinking);
-      WriteAll(fd_, reply);
-      writtenAt_ = Now();
       // A quantity or offer prompt: the macro answers it at once.
       std::string last = reply.substr(reply.rfind('\n') + 1);
       awaiting_ = last.find("want to") != std::string::npos || last.find("Your offer") != std::string::npos;
+      // Taken before the write: the macro may read the prompt and answer
+      // before a busy machine returns from the write, and a time taken
+      // after it would leave that part of the reaction out.
+      writtenAt_ = Now();
+      WriteAll(fd_, reply);
     }
   }
 
@@ -219,7 +222,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no prompt was answered%s\n", stopped ? "" : " (the macro stopped itself)");
     return 1;
   }
-  std::printf("Reaction of the trade macro over a pseudo-terminal, prompt's last byte to answer's first byte\n");
+  std::printf("Reaction of the trade macro over a pseudo-terminal, from the prompt's write to the answer's first byte\n");
   std::printf("%8s %10s %10s %10s %10s %10s\n", "prompts", "p50 us", "p90 us", "p99 us", "max us", "mean us");
   std::printf("%8zu %10.1f %10.1f %10.1f %10.1f %10.1f\n", us.size(), Percentile(us, 0.5),
               Percentile(us, 0.9), Percentile(us, 0.99), *std::max_element(us.begin(), us.end()),

@@ -31,12 +31,23 @@ export CORVANE_GAME_SAMPLES
   echo "on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start;"
   echo "commit $(git -C "$src" rev-parse --short HEAD 2>/dev/null || echo unknown);"
   echo "game text from $CORVANE_GAME_SAMPLES ($(ls "$CORVANE_GAME_SAMPLES"/*.ans | wc -l) samples)."
+  if [ "$CORVANE_GAME_SAMPLES" = "$src/tests/macros/transcripts" ]; then
+    echo "NOTE: the recorded game samples (../shared/game beside the repository, or CORVANE_GAME_SAMPLES)"
+    echo "were not found: the receive benches used the macro tests' transcripts instead, a smaller and"
+    echo "different mix of game text; their figures do not compare with a report made from the samples."
+  fi
 } > "$raw/info.txt"
+grep -q '^NOTE' "$raw/info.txt" && sed -n '/^NOTE/,$p' "$raw/info.txt" >&2
 
+# A step that hangs ends after this many seconds, and the report says so.
+step_limit=${BENCH_STEP_LIMIT:-900}
 step() {  # name command...: runs it, its output to raw/name.txt and the terminal
   local name=$1; shift
   echo "== $name" >&2
-  "$@" 2>&1 | tee "$raw/$name.txt" >&2
+  timeout "$step_limit" "$@" 2>&1 | tee "$raw/$name.txt" >&2
+  if [ "${PIPESTATUS[0]}" = 124 ]; then
+    echo "STEP DID NOT FINISH: $name was stopped after $step_limit s" | tee -a "$raw/$name.txt" "$raw/info.txt" >&2
+  fi
 }
 
 step ansi_receive "$build/bench/ansi_receive_bench" --benchmark_repetitions=5 --benchmark_min_time=0.3 --benchmark_color=false

@@ -9,6 +9,8 @@
 //             | brecv DIR | bsend PATTERN | zrecv DIR | zsend PATTERN
 //   transfer_driver pair [--hold-answers-us N] -- SENDER ARGS... -- RECEIVER ARGS...
 //   transfer_driver pty FILE
+//   transfer_driver telnetd ENGINE PATH -- PEER ARGS...
+//   transfer_driver telnetd-pair -- SENDER ARGS... -- RECEIVER ARGS...
 //
 // "pty" times the file carried one way through a raw pseudo-terminal with
 // nothing else in the way: what the line itself can do.
@@ -19,15 +21,31 @@
 // A pair talks through a relay that holds the receiver's answers back by
 // N microseconds (1000 by default; 0 passes them at once).
 //
+// "telnetd" runs the peer behind Debian's telnet server (inetutils telnetd)
+// on a loopback port, and Corvane's engine reaches it over its own telnet
+// line, as a player reaches a board. "telnetd-pair" puts the receiver
+// behind telnetd the same way; the sender, which needs a terminal, runs on
+// a pty whose master this program joins to a telnet connection (Corvane's
+// telnet line used as a plain client, no delay added). Neither prints
+// peer waits: nothing is subtracted on either side.
+//
 // Programs run in the current directory.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +53,7 @@
 #include "../tests/interop/corvane_side.h"
 #include "../tests/interop/child_program.h"
 #include "answer_delay_relay.h"
+#include "platform/telnet_line.h"
 #include "transfer/file_search.h"
 #include "transfer/transfer_file.h"
 #include "transfer/transfer_result.h"
@@ -57,7 +76,9 @@ int Usage() {
   std::fprintf(stderr,
                "usage: transfer_driver corvane ENGINE PATH -- PEER ARGS...\n"
                "       transfer_driver pair [--hold-answers-us N] -- SENDER ARGS... -- RECEIVER ARGS...\n"
-               "       transfer_driver pty FILE\n");
+               "       transfer_driver pty FILE\n"
+               "       transfer_driver telnetd ENGINE PATH -- PEER ARGS...\n"
+               "       transfer_driver telnetd-pair -- SENDER ARGS... -- RECEIVER ARGS...\n");
   return 2;
 }
 
@@ -194,6 +215,137 @@ int CarryThroughPty(const std::string& path) {
   return got == data.size() ? 0 : 1;
 }
 
+
+// telnetd as inetd runs it: a loopback listener of this program's own
+// accepts one connection and hands it to telnetd, which runs `program` in
+// place of login on a pty of its own.
+class TelnetdServer {
+ public:
+  explicit TelnetdServer(const std::string& program) {
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener, 1) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      if (listener >= 0) ::close(listener);
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      int client = ::accept(listener, nullptr, nullptr);
+      if (client < 0) ::_exit(126);
+      ::dup2(client, 0);
+      ::dup2(client, 1);
+      ::dup2(client, 2);
+      ::execl("/usr/sbin/telnetd", "telnetd", "-h", "-E", program.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(listener);
+  }
+  ~TelnetdServer() {
+    if (pid_ <= 0) return;
+    if (::waitpid(pid_, nullptr, WNOHANG) == 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  TelnetdServer(const TelnetdServer&) = delete;
+  TelnetdServer& operator=(const TelnetdServer&) = delete;
+  bool ok() const { return pid_ > 0 && port_ > 0; }
+  std::string Target() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int port_ = 0;
+  pid_t pid_ = -1;
+};
+
+std::string Quoted(const std::string& word) {
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// The program telnetd runs: the peer, in the current directory, its exit
+// status written to statusDir/status when it ends.
+struct BehindTelnetd {
+  explicit BehindTelnetd(const std::vector<std::string>& argv) {
+    char pattern[] = "/tmp/transfer_driver.XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return;
+    dir = pattern;
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) return;
+    std::string command;
+    for (const std::string& a : argv) command += Quoted(a) + " ";
+    script = dir + "/peer.sh";
+    std::ofstream(script) << "#!/bin/sh\ncd " << Quoted(cwd) << " || exit 1\n"
+                          << command << "2>/dev/null\necho $? >" << Quoted(dir + "/status.tmp") << "\n"
+                          << "mv " << Quoted(dir + "/status.tmp") << " " << Quoted(dir + "/status") << "\n";
+    ::chmod(script.c_str(), 0755);
+  }
+  ~BehindTelnetd() {
+    if (dir.empty()) return;
+    std::remove((dir + "/status").c_str());
+    std::remove(script.c_str());
+    ::rmdir(dir.c_str());
+  }
+  // The peer's exit status once it has ended, else -1.
+  int Status() const {
+    std::ifstream in(dir + "/status");
+    int status = -1;
+    return in >> status ? status : -1;
+  }
+  std::string dir;
+  std::string script;
+};
+
+// Waits for the peer behind telnetd to end (the connection stays open
+// meanwhile, as a player's would); its status, -1 past the limit.
+int WaitForPeer(const BehindTelnetd& peer, std::chrono::seconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int status = peer.Status();
+    if (status >= 0 || std::chrono::steady_clock::now() >= end) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// Joins a pty master (the sender's terminal) to a telnet connection until
+// the receiver behind telnetd or the sender has ended.
+void RelayToTelnet(int master, TelnetLine& line, const BehindTelnetd& receiver,
+                   std::chrono::seconds limit) {
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+  auto end = std::chrono::steady_clock::now() + limit;
+  std::vector<std::uint8_t> toLine;
+  std::uint8_t buffer[16 * 1024];
+  bool masterOpen = true;
+  while (masterOpen && receiver.Status() < 0 && std::chrono::steady_clock::now() < end) {
+    pollfd fds[2] = {{line.ReadFd(), static_cast<short>(POLLIN | (line.WantsWritable() ? POLLOUT : 0)), 0},
+                     {masterOpen && toLine.empty() ? master : -1, POLLIN, 0}};
+    if (fds[0].fd < 0) break;  // the server hung up
+    ::poll(fds, 2, 5);
+    for (std::size_t n; (n = line.Read(buffer)) > 0;) {
+      for (std::size_t at = 0; at < n;) {
+        ssize_t w = ::write(master, buffer + at, n - at);
+        if (w > 0) at += static_cast<std::size_t>(w);
+        else if (w < 0 && errno != EAGAIN && errno != EINTR) { at = n; masterOpen = false; }
+        else { pollfd p{master, POLLOUT, 0}; ::poll(&p, 1, 5); }
+      }
+    }
+    if (masterOpen && toLine.empty()) {
+      ssize_t r = ::read(master, buffer, sizeof buffer);
+      if (r > 0) toLine.assign(buffer, buffer + r);
+      else if (r == 0 || (errno != EAGAIN && errno != EINTR)) masterOpen = false;
+    }
+    if (!toLine.empty()) {
+      std::size_t taken = line.Write(toLine);
+      toLine.erase(toLine.begin(), toLine.begin() + static_cast<std::ptrdiff_t>(taken));
+    }
+  }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -253,5 +405,51 @@ int main(int argc, char** argv) {
     return eb == 0 ? 0 : 1;
   }
   if (args.size() == 2 && args[0] == "pty") return CarryThroughPty(args[1]);
+  if (args.size() >= 5 && args[0] == "telnetd" && args[3] == "--") {
+    BehindTelnetd behind(std::vector<std::string>(args.begin() + 4, args.end()));
+    auto start = std::chrono::steady_clock::now();
+    TelnetdServer server(behind.script);
+    if (!server.ok()) return Usage();
+    int code, peerExit;
+    TransferKind kind;
+    std::string errors;
+    {
+      CorvaneSide side(std::make_unique<TelnetLine>(server.Target()), nullptr);
+      side.t.core.telnet = true;
+      code = RunEngine(side, args[1], args[2], kind);
+      peerExit = WaitForPeer(behind, std::chrono::seconds(120));
+      errors = StatusText(side, status_row::Errors, 9);
+    }
+    double s = Seconds(start);
+    std::printf("result %d \"%s\" peer-exit %d seconds %.3f errors %s peak-rss-kb %ld\n", code,
+                code < 0 ? "bad arguments" : std::string(TransferResult(code, kind)).c_str(), peerExit, s,
+                errors.c_str(), PeakRssKb());
+    return TransferSucceeded(code) && peerExit == 0 ? 0 : 1;
+  }
+  if (args.size() >= 4 && args[0] == "telnetd-pair" && args[1] == "--") {
+    auto split = std::find(args.begin() + 2, args.end(), "--");
+    if (split == args.end()) return Usage();
+    std::vector<std::string> a(args.begin() + 2, split), b(split + 1, args.end());
+    BehindTelnetd receiver(b);
+    auto start = std::chrono::steady_clock::now();
+    TelnetdServer server(receiver.script);
+    if (!server.ok()) return Usage();
+    TelnetLine line(server.Target());
+    if (!line.Open().empty()) return 1;
+    PtyPair senderPty;
+    Child sender(a, senderPty.slave.get(), ".", "/dev/null");
+    senderPty.slave.Reset();
+    RelayToTelnet(senderPty.master.get(), line, receiver, std::chrono::seconds(300));
+    // The transfer is over when either side has ended: a receiver closes
+    // the file before it answers the end, and a sender ends only once the
+    // end was answered. rz then still listens 3 x 10 s for sz's last word,
+    // which sz's exit can sweep away on its terminal: a wait of lrzsz's
+    // own that is not timed. The bench compares the file either way.
+    double s = Seconds(start);
+    int ea = sender.Wait(std::chrono::seconds(30));
+    int eb = WaitForPeer(receiver, std::chrono::seconds(2));
+    std::printf("exits %d %d seconds %.3f\n", ea, eb, s);
+    return eb == 0 || (eb < 0 && ea == 0) ? 0 : 1;
+  }
   return Usage();
 }

@@ -1,6 +1,8 @@
 #include "platform/telnet_line.h"
 
 #include <libtelnet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -147,6 +149,9 @@ std::string TelnetLine::OpenOn(int fd) {
     ::close(fd);
     return std::strerror(ENOMEM);
   }
+  // Each answer goes out as it is written, whoever connected the socket.
+  int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   incoming_.clear();
   incomingPos_ = 0;
   outgoing_.clear();
@@ -182,6 +187,7 @@ std::size_t TelnetLine::Read(std::span<std::uint8_t> into) {
   if (socket_.load() < 0) return n;
   FlushOutgoing();
   std::array<std::uint8_t, kTelnetReadChunk> chunk;
+  bool received = false;
   while (n < into.size()) {
     int fd = socket_.load();
     if (fd < 0) break;
@@ -190,6 +196,7 @@ std::size_t TelnetLine::Read(std::span<std::uint8_t> into) {
     if (QueuedForSend() >= kReadHoldLimit) break;
     ssize_t got = ::recv(fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
     if (got > 0) {
+      received = true;
       Decode(std::span(chunk).first(static_cast<std::size_t>(got)));
       n += TakePending(into.subspan(n));
       continue;
@@ -202,6 +209,16 @@ std::size_t TelnetLine::Read(std::span<std::uint8_t> into) {
     if (errno == EAGAIN || errno == EWOULDBLOCK) break;
     HangUp(errno);
     break;
+  }
+  // What came is acknowledged at once. A server that writes a block in
+  // pieces holds the rest back under Nagle's algorithm until the first
+  // piece is acknowledged, and Linux drops out of quick acknowledgement
+  // after a while: each block would then wait out a delayed ACK (40 ms).
+  if (received) {
+    if (int fd = socket_.load(); fd >= 0) {
+      int on = 1;
+      ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+    }
   }
   FlushOutgoing();  // answers to what was just negotiated
   return n;

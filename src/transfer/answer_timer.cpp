@@ -8,8 +8,11 @@ namespace {
 
 // Answers seen before a block is ever sent again early.
 constexpr int kSamplesNeeded = 4;
-// The clock counts whole milliseconds; an estimate below this is noise.
-constexpr int kShortestPresumedLostMs = 5;
+// A receiver on a busy machine (or behind a busy telnet server) answers
+// late far more often than it throws a block away, and a block sent twice
+// costs a quiet wait (block_sender.cpp): below this, late answers would
+// set off repeats by the hundred in a large send.
+constexpr int kShortestPresumedLostMs = 50;
 // Beyond this the line is slow enough that the regular wait serves.
 constexpr int kLongestPresumedLostMs = 4000;
 constexpr int kShortestSettleMs = 10;

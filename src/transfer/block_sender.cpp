@@ -23,6 +23,38 @@ constexpr int kSettleMs = 50;
 // Early sends of one block, each after twice the wait of the one before;
 // then only the regular wait is left.
 constexpr int kMaxEarlyResends = 3;
+// After a block went out more than once, the line must be quiet this long
+// before the next block. A receiver that had already stored the block
+// answers the copy with a second ACK and then empties its input (lrzsz
+// does); taken for the next block's answer, that ACK would have the next
+// block presumed stored while the receiver's purge threw it away, and the
+// block after it would end the transfer out of turn. A busy receiver can
+// take a good part of this before it answers the copy.
+constexpr int kQuietAfterRepeatMs = 250;
+// However the far end keeps talking, the wait after a repeat ends by then.
+constexpr int kRepeatWaitLimitMs = 5000;
+
+// After the answer to a block that went out `extra` more times, takes the
+// answers those copies may still draw, until each has had one (nothing
+// more can come) or the line has been quiet for kQuietAfterRepeatMs (a
+// copy the receiver threw away draws none).
+void TakeAnswersToCopies(Terminal& t, int extra, int quietMs) {
+  Clock& clock = *t.host.clock;
+  const std::int64_t start = clock.NowMs();
+  std::int64_t quietSince = start;
+  for (;;) {
+    std::uint8_t b = 0;
+    while (ReceiveByte(t.serial, b)) {
+      quietSince = clock.NowMs();
+      if ((b == ACK || b == NAK) && --extra <= 0) return;
+    }
+    const std::int64_t now = clock.NowMs();
+    if (now - quietSince >= quietMs || now - start >= kRepeatWaitLimitMs || LineDropped(t) ||
+        EscapePressed(t))
+      return;
+    WaitForInput(t, static_cast<int>(quietMs - (now - quietSince)));
+  }
+}
 
 }  // namespace
 
@@ -166,7 +198,7 @@ int SendBlocks(Terminal& t, TransferFile& file, Mode mode, std::size_t blockLeng
     firstUnanswered = false;
     // A block sent twice may be answered twice: the second answer must
     // not be taken for the next block's.
-    if (resend.sent > 0) PurgeLine(t, timer.SettleMs());
+    if (resend.sent > 0) TakeAnswersToCopies(t, resend.sent, std::max(timer.SettleMs(), kQuietAfterRepeatMs));
     if (lastBlock) break;
     // A receiver that empties its input right after its answer may have
     // been put aside by this very wake-up; it gets the processor first.

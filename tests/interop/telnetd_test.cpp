@@ -25,13 +25,11 @@
 #include "platform/real_clock.h"
 #include "platform/telnet_line.h"
 #include "screen/windows.h"
-#include "support/loopback_socket.h"
+#include "interop/telnetd_server.h"
 #include "support/temp_dir.h"
 
 namespace corvane::testing {
 namespace {
-
-constexpr const char* kTelnetd = "/usr/sbin/telnetd";
 
 // What runs behind telnetd, on the pseudo-terminal it gives its login
 // program: a line read with the terminal's own echo, then raw bytes.
@@ -46,44 +44,6 @@ c = os.read(0, 1)
 os.write(1, b"BYTE[%02x]\r\n" % c[0])
 os.write(1, b"FF[\xff]\r\nBYE\r\n")
 )";
-
-// telnetd as inetd runs it: a listener of the test's own accepts one
-// connection and hands the socket to telnetd as its standard input and
-// output.
-class Telnetd {
- public:
-  explicit Telnetd(const std::string& program) {
-    int listener = LoopbackSocket(true, port_);
-    if (listener < 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      int client = ::accept(listener, nullptr, nullptr);
-      if (client < 0) ::_exit(126);
-      ::dup2(client, 0);
-      ::dup2(client, 1);
-      ::dup2(client, 2);
-      ::execl(kTelnetd, "telnetd", "-h", "-E", program.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(listener);
-  }
-  ~Telnetd() {
-    if (pid_ <= 0) return;
-    if (::waitpid(pid_, nullptr, WNOHANG) == 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  Telnetd(const Telnetd&) = delete;
-  Telnetd& operator=(const Telnetd&) = delete;
-
-  int port() const { return port_; }
-  bool ok() const { return pid_ > 0 && port_ > 0; }
-
- private:
-  int port_ = 0;
-  pid_t pid_ = -1;
-};
 
 // Corvane's end: a Terminal on the real clock with a telnet line, keys from
 // a queue, the main loop's passes and its watch on the line.
