@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "core/terminal.h"
 #include "dialer/connection.h"
@@ -9,6 +10,7 @@
 #include "platform/ssh_target.h"
 #include "screen/boxes.h"
 #include "screen/menu.h"
+#include "screen/scroll_menu.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "screen/wrapped_text.h"
@@ -25,6 +27,9 @@ constexpr int kBannerRow = kScreenRows;
 // so the banner keeps to the columns before it.
 constexpr int kBannerRoom = kScreenColumns - 1;
 constexpr int kBlinkingWhite = colour::White | colour::Blink;
+// A directory longer than the short menus take shows this many entries
+// at a time and scrolls (the box then ends on the row above the banner's).
+constexpr int kScrollRows = kBannerRow - kMenuRow - 3;
 
 // Writes as much of text as the banner still has room for.
 void WriteBannerPart(Screen& s, std::string_view text, int& room) {
@@ -83,6 +88,12 @@ MenuList DirectoryMenu(const DialDirectory& d) {
   return menu;
 }
 
+std::vector<std::string> DirectoryItems(const DialDirectory& d) {
+  std::vector<std::string> items;
+  for (int i = 1; i <= d.count; ++i) items.push_back(DialMenuItem(i, d.entries[static_cast<std::size_t>(i - 1)]));
+  return items;
+}
+
 }  // namespace
 
 std::string DialMenuItem(int position, const DialEntry& entry) {
@@ -100,7 +111,11 @@ int ChooseDialEntry(Terminal& t, int marked) {
   UseSingleLineBoxes(s);
   AllowMenuEscape(s);
   MenuMarking marking{marked, [&t](int item) { DrawBanner(t, item); }};
-  const int chosen = ChooseFromMenu(t, kMenuColumn, kMenuRow, DirectoryMenu(t.dial), marking);
+  // The directory as it always was while the short menu holds it; a
+  // longer one scrolls.
+  const int chosen = t.dial.count <= kMaxMenuItems
+                         ? ChooseFromMenu(t, kMenuColumn, kMenuRow, DirectoryMenu(t.dial), marking)
+                         : ChooseFromScrollMenu(t, kMenuColumn, kMenuRow, DirectoryItems(t.dial), kScrollRows, marking);
   RestoreScreen(s);
   SelectWindow(s, TerminalWindow);
   GoTo(s, cursor.column, cursor.row);
@@ -115,7 +130,10 @@ void SendDialCommand(Terminal& t, int position) {
 }
 
 const DialEntry& EntryAt(const Terminal& t, int position) {
-  return t.dial.entries[static_cast<std::size_t>(std::clamp(position, 1, kDialSlots) - 1)];
+  static const DialEntry none{};
+  if (t.dial.entries.empty()) return none;
+  const int last = static_cast<int>(t.dial.entries.size());
+  return t.dial.entries[static_cast<std::size_t>(std::clamp(position, 1, last) - 1)];
 }
 
 std::string EntryInUse(const DialEntry& entry) { return entry.name + " " + entry.number; }
