@@ -23,7 +23,10 @@ std::size_t AddLineSources(const Terminal& t, std::span<WaitSource> sources) {
   // back reads them not at all; waiting for them then would wake at once,
   // again and again.
   if (!t.serial.receive.Full() && line.WantsReadable()) sources[n++] = WaitSource{fd, false};
-  if (line.WantsWritable() || !t.serial.send.Empty()) sources[n++] = WaitSource{fd, true};
+  if (line.WantsWritable() || (!t.serial.send.Empty() && !line.WriteHeldBack()))
+    sources[n++] = WaitSource{fd, true};
+  else if (!t.serial.send.Empty() && n == 0)
+    sources[n++] = WaitSource{fd, false};  // held back: what reopens it is read
   return n;
 }
 

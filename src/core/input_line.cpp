@@ -7,14 +7,15 @@
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "serial/serial_port.h"
+#include "platform/key_codes.h"
 
 namespace corvane {
 namespace {
 
 constexpr std::uint8_t kBell = 7;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEscape = 27;
+// Written to the status row as control characters, not read as keys.
+constexpr std::uint8_t kBackspaceChar = 8;
+constexpr std::uint8_t kCarriageReturn = 13;
 // Column 80 stays free: a character written there would wrap and scroll
 // the one-row status line away. Longer lines show their last 79.
 constexpr std::size_t kVisibleColumns = kScreenColumns - 1;
@@ -59,15 +60,15 @@ void RubOut(Screen& s, std::string& line) {
     DrawLineTail(s, line);
   } else {
     GoTo(s, static_cast<int>(line.size()) + 2, 1);  // after the removed character
-    WriteChar(s, kBackspace);
+    WriteChar(s, kBackspaceChar);
     WriteChar(s, ' ');
-    WriteChar(s, kBackspace);
+    WriteChar(s, kBackspaceChar);
   }
 }
 
 // ESC and Enter both end with the status labels back in place.
 void EndLine(Screen& s, InputLineState& in) {
-  WriteChar(s, kEnter);
+  WriteChar(s, kCarriageReturn);
   ClearWindow(s);
   in.InputLine.clear();
   DrawLabelBar(s, StatusLabels());
@@ -83,7 +84,7 @@ CursorPosition TerminalCursor(const Screen& s) { return {CursorColumn(s), Cursor
 
 }  // namespace
 
-void HandleInputLineKey(Terminal& t, std::uint8_t key) {
+void HandleInputLineKey(Terminal& t, std::uint8_t typed) {
   Screen& s = t.screen;
   InputLineState& in = t.input;
   const CursorPosition cursor = TerminalCursor(s);
@@ -91,19 +92,19 @@ void HandleInputLineKey(Terminal& t, std::uint8_t key) {
   InputColours(s);
   if (in.InputLine.empty()) ClearWindow(s);
 
-  if (key == kEscape) {
+  if (typed == key::Esc) {
     EndLine(s, in);
-  } else if (key == kEnter) {
+  } else if (typed == key::Enter) {
     const std::string line = in.InputLine;
     in.InputHistory[static_cast<std::size_t>(in.nextSlot)] = line;
     in.nextSlot = (in.nextSlot + 1) & 15;
     in.recallPosition = in.nextSlot;
     EndLine(s, in);
     SendEscapedLine(t, line);
-  } else if (key == kBackspace) {
+  } else if (typed == key::Backspace) {
     RubOut(s, in.InputLine);
   } else {
-    Append(s, in.InputLine, key);
+    Append(s, in.InputLine, typed);
   }
   BackToTerminal(s, cursor);
 }

@@ -4,6 +4,7 @@
 #include "core/events.h"
 #include "core/terminal.h"
 #include "dialer/dial_entry.h"
+#include "dialer/login_file.h"
 #include "platform/dos_files.h"
 #include "platform/exit_chain.h"
 #include "platform/ssh_target.h"
@@ -14,8 +15,14 @@ namespace {
 constexpr std::string_view kDialDelimiters = "\r\n\f;.";
 // A telnet address keeps its dots: it runs to the next of these.
 constexpr std::string_view kAddressEnds = "\r\n\f;";
-// The file is read only as far as 15 entries; two header lines come first.
+// The file is read only as far as kMaxDialEntries entries (the built-in
+// one among them); two header lines come first.
 constexpr int kLinesRead = 2 + kMaxDialEntries - 1;
+
+void Append(DialDirectory& d, DialEntry entry) {
+  d.entries.push_back(std::move(entry));
+  d.count = static_cast<int>(d.entries.size());
+}
 
 // An entry's number. A word that begins "telnet://" or "ssh://" is an address whose
 // dots do not split it, so it is taken from the line itself up to the
@@ -40,11 +47,10 @@ void ParseDialDirectory(const std::vector<std::string>& lines, DialDirectory& d)
   WordList w;
   if (!lines.empty() && SplitWords(kDialDelimiters, lines[0], w) >= 2) d.initString = w[2];
   if (lines.size() > 1 && SplitWords(kDialDelimiters, lines[1], w) == 2) d.dialPrefix = w[2];
-  d.entries[0] = DialEntry{BuiltInBoard::name, BuiltInBoard::number};
-  d.count = 1;
+  Append(d, DialEntry{BuiltInBoard::name, BuiltInBoard::number});
   for (std::size_t i = 2; i < lines.size() && d.count < kMaxDialEntries; ++i) {
     if (SplitWords(kDialDelimiters, lines[i], w) >= 2)
-      d.entries[static_cast<std::size_t>(d.count++)] = DialEntry{w[1], EntryNumber(lines[i], w)};
+      Append(d, DialEntry{w[1], EntryNumber(lines[i], w)});
   }
   d.loaded = true;
 }
@@ -66,6 +72,9 @@ void LoadDialDirectory(Terminal& t, std::string_view fileName) {
     ExitProgram(1);
   }
   ParseDialDirectory(*lines, t.dial);
+  // Users and login scripts live beside the directory, in a file of
+  // their own.
+  if (const std::optional<std::string> logins = FindDosFile(kLoginFile)) ApplyLogins(t.dial, ReadLoginFile(*logins));
   if (!t.dial.initString.empty() && !CarrierDetected(t.serial)) {
     WriteModemStream(t.serial, t.dial.initString + "\r");
     FlushModemStream(t.serial);
@@ -79,7 +88,7 @@ void AddCommandLineHost(DialDirectory& d, std::string_view target) {
     if (known && SameTelnetTarget(*known, target)) return;
   }
   const std::string number = IsSshAddress(target) ? std::string(target) : "telnet://" + std::string(target);
-  d.entries[static_cast<std::size_t>(d.count++)] = DialEntry{kCommandLineHostName, number};
+  Append(d, DialEntry{kCommandLineHostName, number});
 }
 
 int TelnetEntryPosition(const DialDirectory& d, std::string_view target) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "core/terminal.h"
 #include "core/terminal_dialog.h"
@@ -10,6 +11,7 @@
 #include "platform/ssh_target.h"
 #include "screen/boxes.h"
 #include "dialog/menu.h"
+#include "dialog/scroll_menu.h"
 #include "screen/overlay.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
@@ -27,6 +29,9 @@ constexpr int kBannerRow = kScreenRows;
 // so the banner keeps to the columns before it.
 constexpr int kBannerRoom = kScreenColumns - 1;
 constexpr int kBlinkingWhite = colour::White | colour::Blink;
+// A directory longer than the short menus take shows this many entries
+// at a time and scrolls (the box then ends on the row above the banner's).
+constexpr int kScrollRows = kBannerRow - kMenuRow - 3;
 
 // Writes as much of text as the banner still has room for.
 void WriteBannerPart(Screen& s, std::string_view text, int& room) {
@@ -85,6 +90,12 @@ MenuList DirectoryMenu(const DialDirectory& d) {
   return menu;
 }
 
+std::vector<std::string> DirectoryItems(const DialDirectory& d) {
+  std::vector<std::string> items;
+  for (int i = 1; i <= d.count; ++i) items.push_back(DialMenuItem(i, d.entries[static_cast<std::size_t>(i - 1)]));
+  return items;
+}
+
 }  // namespace
 
 std::string DialMenuItem(int position, const DialEntry& entry) {
@@ -102,7 +113,12 @@ int ChooseDialEntry(Terminal& t, int marked) {
   UseSingleLineBoxes(s);
   AllowMenuEscape(s);
   MenuMarking marking{marked, [&t](int item) { DrawBanner(t, item); }};
-  const int chosen = ChooseFromMenu(DialogFor(t), kMenuColumn, kMenuRow, DirectoryMenu(t.dial), marking);
+  // The directory as it always was while the short menu holds it; a
+  // longer one scrolls.
+  const int chosen = t.dial.count <= kMaxMenuItems
+                         ? ChooseFromMenu(DialogFor(t), kMenuColumn, kMenuRow, DirectoryMenu(t.dial), marking)
+                         : ChooseFromScrollMenu(DialogFor(t), kMenuColumn, kMenuRow, DirectoryItems(t.dial),
+                                                kScrollRows, marking);
   window.Close();
   UseDoubleLineBoxes(s);
   return chosen;
@@ -115,7 +131,10 @@ void SendDialCommand(Terminal& t, int position) {
 }
 
 const DialEntry& EntryAt(const Terminal& t, int position) {
-  return t.dial.entries[static_cast<std::size_t>(std::clamp(position, 1, kDialSlots) - 1)];
+  static const DialEntry none{};
+  if (t.dial.entries.empty()) return none;
+  const int last = static_cast<int>(t.dial.entries.size());
+  return t.dial.entries[static_cast<std::size_t>(std::clamp(position, 1, last) - 1)];
 }
 
 std::string EntryInUse(const DialEntry& entry) { return entry.name + " " + entry.number; }

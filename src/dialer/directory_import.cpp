@@ -9,6 +9,8 @@
 #include "dialer/dial_directory.h"
 #include "dialer/dial_entry.h"
 #include "dialer/dial_file.h"
+#include "dialer/login_file.h"
+#include "dialer/password_store.h"
 #include "platform/dos_files.h"
 #include "platform/ssh_target.h"
 
@@ -102,7 +104,14 @@ enum class Method { Telnet, Ssh, Modem, Other };
 // One entry, whatever the format: a board, or a line saying why not.
 void TakeEntry(const Section& s, const std::string& name, Method method, std::string_view methodName,
                const std::string& address, const std::optional<int>& port, const std::string& user,
-               bool hasPassword, DirectoryImport& result) {
+               std::optional<std::string> password, DirectoryImport& result) {
+  // The password leaves this function in the board or not at all.
+  struct WipeOnExit {
+    std::optional<std::string>& p;
+    ~WipeOnExit() {
+      if (p && !p->empty()) ::explicit_bzero(p->data(), p->size());
+    }
+  } wipe{password};
   const std::string where = "line " + std::to_string(s.line) + " \"" + name + "\"";
   const std::string shownName = DirectoryName(name);
   if (shownName.empty()) {
@@ -146,10 +155,9 @@ void TakeEntry(const Section& s, const std::string& name, Method method, std::st
     result.said.push_back(where + ": skipped, not an address: " + address);
     return;
   }
-  std::string line = shownName + ": " + number;
-  if (hasPassword) line += " (its password was dropped: Corvane keeps no passwords)";
-  result.said.push_back(line);
-  result.boards.push_back(ImportedBoard{shownName, number});
+  result.said.push_back(shownName + ": " + number);
+  const bool hasPassword = password && !password->empty();
+  result.boards.push_back(ImportedBoard{shownName, number, user, Secret(hasPassword ? *password : std::string())});
 }
 
 void ReadBoardList(const std::vector<Section>& sections, DirectoryImport& result) {
@@ -161,7 +169,7 @@ void ReadBoardList(const std::vector<Section>& sections, DirectoryImport& result
     else if (type == "modem") method = Method::Modem;
     std::optional<int> port = PortOf(s.Get("port"));
     TakeEntry(s, s.heading, method, s.Get("connectiontype").value_or("RLogin"), s.Get("address").value_or(""), port,
-              s.Get("username").value_or(""), !s.Get("password").value_or("").empty(), result);
+              s.Get("username").value_or(""), s.Get("password"), result);
   }
 }
 
@@ -178,8 +186,44 @@ void ReadPhoneBook(const std::vector<Section>& sections, DirectoryImport& result
     else if (type == "ssh") method = Method::Ssh;
     else if (type == "modem") method = Method::Modem;
     TakeEntry(s, s.Get("name").value_or(""), method, methodName, s.Get("address").value_or(""),
-              PortOf(s.Get("port")), s.Get("username").value_or(""), !s.Get("password").value_or("").empty(), result);
+              PortOf(s.Get("port")), s.Get("username").value_or(""), s.Get("password"), result);
   }
+}
+
+// Puts each board's password in the password file and its user name in
+// LOGINS, neither replacing what the player saved there before. What
+// became of each board's, in board order (" (...)" or "").
+std::vector<std::string> KeepLogins(const std::vector<ImportedBoard>& boards) {
+  std::vector<std::string> notes;
+  std::optional<PasswordFile> saved;
+  std::vector<EntryLogin> logins = ReadLoginFile(kLoginFile);
+  for (const ImportedBoard& b : boards) {
+    const std::string address = TelnetTargetOf(b.number).value_or(b.number);
+    std::string note;
+    if (!b.user.empty() &&
+        std::none_of(logins.begin(), logins.end(), [&](const EntryLogin& l) { return l.address == address; })) {
+      const EntryLogin login{address, b.user, ""};
+      const std::string why = SaveEntryLogin(kLoginFile, login);
+      if (why.empty()) logins.push_back(login);
+      else note += " (user name not kept: " + why + ")";
+    }
+    if (!b.password.empty()) {
+      if (!saved) saved = ReadPasswordFile(kPasswordFile);
+      const PasswordKey key{address, b.user};
+      if (!saved->refusal.empty()) {
+        note += " (password not kept: " + saved->refusal + ")";
+      } else if (FindPassword(*saved, key)) {
+        note += " (a password saved before is kept; this one was left out)";
+      } else if (const std::string why = SavePassword(kPasswordFile, key, b.password.Reveal()); !why.empty()) {
+        note += " (password not kept: " + why + ")";
+      } else {
+        note += " (password kept in " + std::string(kPasswordFile) + ")";
+        saved = ReadPasswordFile(kPasswordFile);
+      }
+    }
+    notes.push_back(note);
+  }
+  return notes;
 }
 
 }  // namespace
@@ -259,14 +303,17 @@ int ImportDirectoryFile(const std::string& file, std::string& out) {
     if (x && y) return SameTelnetTarget(*x, *y);
     return e.number == b.number;
   };
+  const std::vector<std::string> notes = KeepLogins(parsed.boards);
   std::vector<std::string> added;
   std::size_t said = 0;
   for (const std::string& line : parsed.said) {
     // The lines for boards come in file order; a board already held says so.
     bool duplicate = false;
+    std::string suffix;
     if (said < parsed.boards.size()) {
       const ImportedBoard& b = parsed.boards[said];
       if (line.rfind(b.name + ": " + b.number, 0) == 0) {
+        suffix = notes[said];
         ++said;
         duplicate = std::any_of(held.begin(), held.end(), [&](const DialEntry& e) { return same(e, b); });
         if (!duplicate) {
@@ -275,7 +322,7 @@ int ImportDirectoryFile(const std::string& file, std::string& out) {
         }
       }
     }
-    out += "  " + line + (duplicate ? " (already in " + target + ", skipped)" : "") + "\n";
+    out += "  " + line + suffix + (duplicate ? " (already in " + target + ", skipped)" : "") + "\n";
   }
   if (!added.empty()) {
     std::ofstream write(target, std::ios::binary | std::ios::app);

@@ -7,12 +7,14 @@
 // format is told from the content. Entries Corvane cannot speak are
 // listed as skipped, broken lines are named and skipped, duplicates of
 // what the directory holds are left out. Passwords are never written to
-// VERADA.LST: Corvane keeps no password file, so each one found is
-// dropped and said so.
+// VERADA.LST: each one found goes to the private password file, user
+// names to LOGINS.
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/secret.h"
 
 namespace corvane {
 
@@ -23,6 +25,8 @@ DirectoryFormat DetectDirectoryFormat(std::string_view text);
 struct ImportedBoard {
   std::string name;    // as VERADA.LST can hold it: no ";" or "."
   std::string number;  // "telnet://host:port", "ssh://user@host:port" or a phone number
+  std::string user;    // "" when the file names none
+  Secret password;     // empty when the file holds none
 };
 
 struct DirectoryImport {
@@ -37,6 +41,8 @@ DirectoryImport ParseDirectory(std::string_view text);
 // corvane import-directory FILE: adds the boards of FILE that VERADA.LST
 // (in the current folder) does not hold yet. Writes its lines to out;
 // the exit status (0: read and written, 1: nothing could be done).
+// Passwords go to the password file (never replacing one saved there
+// before), user names to LOGINS; neither is ever written to out.
 int ImportDirectoryFile(const std::string& file, std::string& out);
 
 }  // namespace corvane

@@ -7,17 +7,12 @@
 
 #include "screen/screen.h"
 #include "screen/words.h"
+#include "platform/key_codes.h"
 
 namespace corvane {
 namespace {
 
 constexpr int kBell = 7;
-constexpr int kBackspace = 8;
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
-constexpr int kScanLeft = 75;
-constexpr int kScanRight = 77;
-constexpr int kScanAltQ = 16;
 // The rubout after ESC covers at most this many columns.
 constexpr int kMaxRubout = 34;
 
@@ -88,7 +83,7 @@ std::string EditText(const Dialog& d, bool altQLeaves, bool& left) {
   int k = d.nextKey() & 0xFF;
   const int start = field.Cursor();
 
-  while (k != kEscape && k != kEnter) {
+  while (k != key::Esc && k != key::Enter) {
     const int n = static_cast<int>(text.size());
     const int end = start + n;
     // The cursor only moves under the editor's own hand; should anything
@@ -102,7 +97,7 @@ std::string EditText(const Dialog& d, bool altQLeaves, bool& left) {
 
     if (k != 0) {
       if (x == end) {
-        if (k == kBackspace) {
+        if (k == key::Backspace) {
           if (n > 0) {
             text.pop_back();
             field.MoveTo(end - 1);
@@ -117,7 +112,7 @@ std::string EditText(const Dialog& d, bool altQLeaves, bool& left) {
           text.push_back(static_cast<char>(k));
           WriteGlyph(s, static_cast<std::uint8_t>(k));
         }
-      } else if (k == kBackspace) {
+      } else if (k == key::Backspace) {
         if (x > start) {
           field.MoveTo(x - 1);
           text.erase(static_cast<std::size_t>(p - 1), 1);
@@ -133,21 +128,21 @@ std::string EditText(const Dialog& d, bool altQLeaves, bool& left) {
       }
     } else {
       const int scanCode = d.nextKey() & 0xFF;
-      if (altQLeaves && scanCode == kScanAltQ) {
-        k = kEscape;  // leaves the question as ESC does
+      if (altQLeaves && scanCode == scan::AltQ) {
+        k = key::Esc;  // leaves the question as ESC does
         break;
       }
-      if (scanCode == kScanLeft && x > start) {
+      if (scanCode == scan::Left && x > start) {
         field.MoveTo(x - 1);
-      } else if (scanCode == kScanRight && x < end) {
+      } else if (scanCode == scan::Right && x < end) {
         WriteGlyph(s, Byte(text[static_cast<std::size_t>(p)]));
       }
     }
     k = d.nextKey() & 0xFF;
   }
 
-  left = k == kEscape;
-  if (k == kEscape) {
+  left = k == key::Esc;
+  if (k == key::Esc) {
     const int n = static_cast<int>(text.size());
     WriteChar(s, 13);
     field.MoveTo(start);

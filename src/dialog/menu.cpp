@@ -5,14 +5,11 @@
 
 #include "dialog/line_editor.h"
 #include "screen/boxes.h"
+#include "platform/key_codes.h"
 
 namespace corvane {
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
-constexpr int kScanUp = 72;
-constexpr int kScanDown = 80;
 constexpr std::uint8_t kPointer = 16;
 
 // What one reading of the menu keys asks for.
@@ -45,20 +42,20 @@ MenuKeys ReadMenuKeys(const Dialog& d) {
   int k = 0;
   for (;;) {
     k = d.nextKey() & 0xFF;
-    if (d.screen.menuEscape && k == kEscape) {
+    if (d.screen.menuEscape && k == key::Esc) {
       d.screen.menuEscape = false;
       keys.action = MenuAction::Escape;
       return keys;
     }
-    if (k == kEnter) break;
+    if (k == key::Enter) break;
     if (k != 0) {
       ++typedCount;
       if (keys.typed.size() < kMaxTextLength) keys.typed.push_back(static_cast<char>(k));
       continue;
     }
     const int scanCode = d.nextKey() & 0xFF;
-    if (scanCode == kScanUp || scanCode == kScanDown) {
-      keys.action = scanCode == kScanUp ? MenuAction::Up : MenuAction::Down;
+    if (scanCode == scan::Up || scanCode == scan::Down) {
+      keys.action = scanCode == scan::Up ? MenuAction::Up : MenuAction::Down;
       keys.typed = std::string{'\0', static_cast<char>(scanCode)};
       return keys;
     }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "screen/screen.h"
+#include "platform/key_codes.h"
 
 namespace corvane {
 namespace {
@@ -11,8 +12,6 @@ constexpr int kEnterPromptRow = 22;
 constexpr std::string_view kEnterPromptRule = "======================================";
 constexpr std::string_view kEnterPromptText = "Press ENTER to continue, ESC to exit. ";
 
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
 
 }  // namespace
 
@@ -24,16 +23,16 @@ int PressEnterPrompt(const Dialog& d) {
   WriteText(s, kEnterPromptRule);
   GoTo(s, 1, kEnterPromptRow + 1);
   WriteText(s, kEnterPromptText);
-  int key = 0;
+  int pressed = 0;
   for (;;) {
-    key = d.nextKey();
-    if (key == kEnter || key == kEscape) break;
+    pressed = d.nextKey();
+    if (pressed == key::Enter || pressed == key::Esc) break;
     // An extended key arrives as 0 and its scan code; neither may end the
     // prompt, even a scan code that happens to equal 13 or 27.
-    if (key == 0) d.nextKey();
+    if (pressed == key::Extended) d.nextKey();
   }
   SetTextColour(s, foreground);
-  return key;
+  return pressed;
 }
 
 }  // namespace corvane

@@ -75,6 +75,11 @@ class Line {
   // False while the line takes nothing from its descriptor (its own
   // buffers are full): a wait for readability would then wake at once.
   virtual bool WantsReadable() const { return true; }
+  // True while the far end takes nothing more although the descriptor is
+  // writable (an SSH channel's window is shut): a wait for writability
+  // would wake at once, again and again. What opens it again arrives to
+  // be read, so the wait is for readability instead.
+  virtual bool WriteHeldBack() const { return false; }
 
   // "/dev/ttyS0" or "bbs.example.org:23", for messages.
   virtual std::string Describe() const = 0;

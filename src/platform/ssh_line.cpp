@@ -557,7 +557,16 @@ std::size_t SshLine::Write(std::span<const std::uint8_t> bytes) {
     }
     if (ssh_get_poll_flags(session_) & SSH_WRITE_PENDING) return 0;
   }
-  const std::size_t window = ssh_channel_window_size(channel_);
+  std::size_t window = ssh_channel_window_size(channel_);
+  if (window == 0) {
+    // The server may have opened it again: take in what arrived (libssh
+    // keeps any game text for the next Read), then look once more.
+    if (ssh_channel_poll(channel_, 0) == SSH_ERROR) {
+      HangUp(LibError());
+      return bytes.size();
+    }
+    window = ssh_channel_window_size(channel_);
+  }
   const std::size_t take = std::min({bytes.size(), window, kSshWriteChunk});
   if (take == 0) return 0;
   const int sent = ssh_channel_write(channel_, bytes.data(), static_cast<std::uint32_t>(take));
@@ -581,6 +590,11 @@ int SshLine::ReadFd() const {
 
 bool SshLine::WantsWritable() const {
   return connected_ && (ssh_get_poll_flags(session_) & SSH_WRITE_PENDING) != 0;
+}
+
+bool SshLine::WriteHeldBack() const {
+  return connected_ && (ssh_get_poll_flags(session_) & SSH_WRITE_PENDING) == 0 &&
+         ssh_channel_window_size(channel_) == 0;
 }
 
 std::string SshLine::Describe() const {

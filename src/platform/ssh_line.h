@@ -83,6 +83,7 @@ class SshLine : public Line {
 
   int ReadFd() const override;
   bool WantsWritable() const override;
+  bool WriteHeldBack() const override;
   std::string Describe() const override;
   std::string LossReason() const override;
   // The server's pty echoes what is typed.

@@ -1,4 +1,5 @@
 #include "screen/words.h"
+#include "platform/key_codes.h"
 
 #include <bitset>
 
@@ -27,7 +28,7 @@ int SplitWords(std::string_view delimiters, std::string_view line, WordList& out
     }
     // Past the twentieth word each new word replaces the one in the last
     // place, so the last place ends up holding the line's last word.
-    if (k == 0) word.clear();
+    if (k == key::Extended) word.clear();
     ++k;
     if (word.size() < kMaxWordLength) word.push_back(c);
   }

@@ -161,7 +161,7 @@ void SendBytes(SerialPort& p, std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) break;
     PumpLine(p);
     if (SendRingHasRoom(p) || !p.open) continue;
-    WaitSource out{p.line->ReadFd(), true};
+    WaitSource out{p.line->ReadFd(), !p.line->WriteHeldBack()};
     if (p.clock) p.clock->Wait(std::span<const WaitSource>(&out, out.fd >= 0 ? 1 : 0), 10);
   }
   if (p.open) DrainSendRing(p);

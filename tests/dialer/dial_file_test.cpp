@@ -38,11 +38,18 @@ TEST(DialDirectory, EntriesAndTheirLimit) {
   EXPECT_EQ(d.entries[2].name, "1");  // the dots split it
   EXPECT_EQ(d.entries[2].number, "800");
 
+  // Entries beyond the first 14 of the file are read too (the menu
+  // scrolls), the first ones exactly where they always were, as far as
+  // the limit.
   Lines many{"I", "D"};
-  for (int i = 0; i < 20; ++i) many.push_back("Board " + std::to_string(i) + ";" + std::to_string(i));
+  for (int i = 0; i < kMaxDialEntries + 5; ++i) many.push_back("Board " + std::to_string(i) + ";" + std::to_string(i));
   ParseDialDirectory(many, d);
-  EXPECT_EQ(d.count, 15);
+  EXPECT_EQ(d.count, kMaxDialEntries);
+  EXPECT_EQ(d.entries.size(), static_cast<std::size_t>(kMaxDialEntries));
   EXPECT_EQ(d.entries[14].name, "Board 13");
+  EXPECT_EQ(d.entries[20].name, "Board 19");
+  EXPECT_EQ(d.entries[20].number, "19");
+  EXPECT_EQ(d.entries[kMaxDialEntries - 1].name, "Board " + std::to_string(kMaxDialEntries - 2));
 }
 
 TEST(DialDirectory, TelnetAddressesKeepTheirDotsAndOldNumbersReadAsBefore) {
@@ -111,7 +118,7 @@ TEST(DialDirectory, TheCommandLinesHostIsAddedUnlessAnEntryNamesIt) {
   }
   // Even a full directory takes it, in the slot kept for it.
   Lines many{"I", "D"};
-  for (int i = 0; i < 20; ++i) many.push_back("Board " + std::to_string(i) + ";" + std::to_string(i));
+  for (int i = 0; i < kMaxDialEntries + 5; ++i) many.push_back("Board " + std::to_string(i) + ";" + std::to_string(i));
   DialDirectory d;
   ParseDialDirectory(many, d);
   AddCommandLineHost(d, "bbs.example.org");

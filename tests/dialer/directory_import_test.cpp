@@ -4,10 +4,14 @@
 #include "dialer/directory_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
+#include "dialer/login_file.h"
+#include "dialer/password_store.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -77,7 +81,9 @@ TEST(DirectoryImport, BoardListBoardsAndWhatWasSkipped) {
   EXPECT_EQ(got.boards[1].number, "ssh://rex@ssh.example.org:2222");
   std::string all;
   for (const std::string& line : got.said) all += line + "\n";
-  EXPECT_NE(all.find("password was dropped"), std::string::npos) << all;
+  EXPECT_EQ(got.boards[1].user, "rex");
+  EXPECT_EQ(got.boards[1].password.Reveal(), "hunter2");
+  EXPECT_TRUE(got.boards[0].password.empty());
   EXPECT_EQ(all.find("hunter2"), std::string::npos) << all;
   EXPECT_NE(all.find("\"Old Rlogin\": skipped, Corvane cannot connect by RLogin"), std::string::npos) << all;
   EXPECT_NE(all.find("\"Raw one\": skipped, Corvane cannot connect by Raw"), std::string::npos) << all;
@@ -122,6 +128,59 @@ TEST(DirectoryImport, IntoVeradaKeepingWhatIsThereAndSkippingDuplicates) {
   said.clear();
   EXPECT_EQ(ImportDirectoryFile("junk.txt", said), 1);
   EXPECT_EQ(ImportDirectoryFile("missing.ini", said), 1);
+}
+
+// A password found in an imported file goes to the private password file
+// under the board's address and user, and nowhere else: not VERADA.LST,
+// not what the import says. One the player saved before is not replaced.
+TEST(DirectoryImport, PasswordsGoToThePrivateFileOnly) {
+  testing::TempDir dir;
+  dir.Write("boards.ini", kBoardList);
+  dir.Write("book.ini", kPhoneBook);
+  ASSERT_EQ(SavePassword(kPasswordFile, PasswordKey{"ssh://ann@s.example.org:22", "ann"}, "mine"), "");
+  std::string said;
+  ASSERT_EQ(ImportDirectoryFile("boards.ini", said), 0) << said;
+  ASSERT_EQ(ImportDirectoryFile("book.ini", said), 0) << said;
+
+  EXPECT_EQ(dir.Read("VERADA.LST").find("hunter2"), std::string::npos);
+  EXPECT_EQ(dir.Read("VERADA.LST").find("secret"), std::string::npos);
+  EXPECT_EQ(said.find("hunter2"), std::string::npos) << said;
+  EXPECT_EQ(said.find("secret"), std::string::npos) << said;
+  EXPECT_EQ(dir.Read(kPasswordFile).find("hunter2"), std::string::npos) << "not in the clear";
+  EXPECT_NE(said.find("Secure  Board: ssh://rex@ssh.example.org:2222 (password kept in PASSWORDS)"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("a password saved before is kept"), std::string::npos) << said;
+
+  struct stat st {};
+  ASSERT_EQ(::stat(kPasswordFile, &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const PasswordFile file = ReadPasswordFile(kPasswordFile);
+  ASSERT_EQ(file.refusal, "");
+  const std::optional<Secret> rex = FindPassword(file, PasswordKey{"ssh://rex@ssh.example.org:2222", "rex"});
+  ASSERT_TRUE(rex);
+  EXPECT_EQ(rex->Reveal(), "hunter2");
+  const std::optional<Secret> ann = FindPassword(file, PasswordKey{"ssh://ann@s.example.org:22", "ann"});
+  ASSERT_TRUE(ann);
+  EXPECT_EQ(ann->Reveal(), "mine");
+
+  // The user names are kept beside the directory for the log-ins.
+  const std::vector<EntryLogin> logins = ReadLoginFile(kLoginFile);
+  EXPECT_NE(std::find(logins.begin(), logins.end(), EntryLogin{"ssh://rex@ssh.example.org:2222", "rex", ""}),
+            logins.end());
+}
+
+// An exposed password file is neither read nor written over by an import;
+// the boards still come in, and the import says why the passwords did not.
+TEST(DirectoryImport, AnExposedPasswordFileIsLeftAlone) {
+  testing::TempDir dir;
+  dir.Write("boards.ini", kBoardList);
+  dir.Write(kPasswordFile, "# old\n");
+  ASSERT_EQ(::chmod(kPasswordFile, 0644), 0);
+  std::string said;
+  ASSERT_EQ(ImportDirectoryFile("boards.ini", said), 0) << said;
+  EXPECT_NE(said.find("password not kept: PASSWORDS may be read or changed by others"), std::string::npos) << said;
+  EXPECT_EQ(dir.Read(kPasswordFile), "# old\n");
+  EXPECT_NE(dir.Read("VERADA.LST").find("Secure  Board;ssh://rex@ssh.example.org:2222"), std::string::npos);
 }
 
 }  // namespace

@@ -6,10 +6,11 @@
 
 cmake_minimum_required(VERSION 3.22)
 
-# folder:the folders (under src/ or the root) its quoted includes may name
+# folder:the folders (under src/ or the root) its quoted includes may name,
+# or single headers by their path (the key vocabulary is shared by all)
 set(LAYERS
-  "src/screen:screen"
-  "src/dialog:dialog,screen"
+  "src/screen:screen,platform/key_codes.h"
+  "src/dialog:dialog,screen,platform/key_codes.h"
 )
 # folder:what it may never include, as regular expressions
 set(FORBIDDEN
@@ -31,7 +32,7 @@ foreach(layer ${LAYERS})
       if(NOT header MATCHES "/")
         set(top "")  # a header beside the file itself
       endif()
-      if(top AND NOT top IN_LIST allowed)
+      if(top AND NOT top IN_LIST allowed AND NOT header IN_LIST allowed)
         file(RELATIVE_PATH name ${ROOT} ${file})
         string(APPEND failures "  ${name} includes \"${header}\"\n")
       endif()
