@@ -380,15 +380,46 @@ bool IsPathPart(const GameLine& line) {
   return line.kind == GameLineKind::PathLine || (line.kind == GameLineKind::NumberRow && line.words.count == 1);
 }
 
-GameLine ClassifyGameLine(std::string_view line, bool lineEnded) {
+namespace {
+
+// The kinds a reader of the universe needs, and the lines that change how
+// the next ones are read.
+bool TellsOfUniverse(GameLineKind kind) {
+  switch (kind) {
+    case GameLineKind::TransmissionHeading:
+    case GameLineKind::PathHeader:
+    case GameLineKind::ProbeEntering:
+    case GameLineKind::PortsLine:
+    case GameLineKind::PlanetsLine:
+    case GameLineKind::SectorHeading:
+    case GameLineKind::BeaconLine:
+    case GameLineKind::TradersLine:
+    case GameLineKind::ShipsLine:
+    case GameLineKind::FightersLine:
+    case GameLineKind::NavHazLine:
+    case GameLineKind::MinesLine:
+    case GameLineKind::WarpsLine:
+    case GameLineKind::CommerceHeading:
+    case GameLineKind::CommerceRow:
+    case GameLineKind::DensityRow:
+    case GameLineKind::FighterScanHeading:
+    case GameLineKind::InterrogationEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
+GameLine Classify(std::string_view line, bool lineEnded, bool universeOnly) {
   GameLine g;
   if (line.size() > kGameLineLimit) return g;
   g.text = std::string(Trim(line));
-  SplitWords(" \t", g.text, g.words);
   const Words words = LineWords(g.text);
   if (words.empty()) return g;
+  if (!universeOnly) SplitWords(" \t", g.text, g.words);
   for (std::size_t i = 0; i < kPatterns.size(); ++i) {
     const Pattern& pattern = kPatterns[i];
+    if (universeOnly && !TellsOfUniverse(pattern.kind)) continue;
     Captures c;
     if (!Match(PatternWords()[i], 0, words, 0, c)) continue;
     g.kind = pattern.kind;
@@ -403,9 +434,16 @@ GameLine ClassifyGameLine(std::string_view line, bool lineEnded) {
   if (lineEnded && IsPathRow(words, numbersOnly)) {
     g.kind = numbersOnly ? GameLineKind::NumberRow : GameLineKind::PathLine;
     g.number = PathSector(words.front() == ">" ? (words.size() > 1 ? words[1] : "") : words.front());
+    if (universeOnly) SplitWords(" \t", g.text, g.words);
   }
   return g;
 }
+
+}  // namespace
+
+GameLine ClassifyGameLine(std::string_view line, bool lineEnded) { return Classify(line, lineEnded, false); }
+
+GameLine ClassifyUniverseLine(std::string_view line) { return Classify(line, true, true); }
 
 bool IsPrompt(GameLineKind kind) {
   switch (kind) {
@@ -541,12 +579,38 @@ int FighterTypeOf(std::string_view text) {
   return -1;
 }
 
-bool IsKind(std::string_view line, GameLineKind kind) { return ClassifyGameLine(line, true).kind == kind; }
+bool IsKind(std::string_view line, GameLineKind kind) { return ClassifyUniverseLine(line).kind == kind; }
 
 }  // namespace
 
+bool MayBeUniverseLine(std::string_view line) {
+  line = Trim(line);
+  if (line.empty()) return false;
+  const char c = line.front();
+  if (IsDigitChar(c) || c == '(' || c == '>' || c == '-') return true;
+  // The first words of the kinds above that the universe is read from,
+  // and of the lines that change how the next ones are read.
+  static constexpr std::array<std::string_view, 20> kFirstWords = {
+      "Sector", "Beacon", "Ports", "Planets", "Traders", "Ships", "Fighters", "Fighters:", "NavHaz",
+      "Mines", "Warps", "Commerce", "Fuel", "Organics", "Equipment", "Deployed", "ENDINTERROG", "The",
+      "Incoming", "Continuing"};
+  const std::size_t end = line.find_first_of(" \t");
+  const std::string_view first = line.substr(0, end);
+  for (std::string_view w : kFirstWords)
+    if (SameText(first, w)) return true;
+  return SameText(first, "A") && line.size() > 20;  // "A blaring message comes ..."
+}
+
+bool MayBeSectorPrompt(std::string_view partial) {
+  partial = Trim(partial);
+  if (partial == ":") return true;
+  const std::size_t end = partial.find(' ');
+  const std::string_view first = partial.substr(0, end);
+  return SameText(first, "Command") || SameText(first, "Computer");
+}
+
 bool ReadSectorHeading(std::string_view line, SectorHeadingFacts& out) {
-  const GameLine g = ClassifyGameLine(line, true);
+  const GameLine g = ClassifyUniverseLine(line);
   if (g.kind != GameLineKind::SectorHeading || g.number <= 0) return false;
   out.sector = g.number;
   std::string_view rest = AfterColon(g.text);
@@ -584,7 +648,7 @@ bool ReadWarpsLine(std::string_view line, std::vector<int>& warps, std::size_t l
 }
 
 bool ReadPortsLine(std::string_view line, PortsLineFacts& out) {
-  const GameLine g = ClassifyGameLine(line, true);
+  const GameLine g = ClassifyUniverseLine(line);
   if (g.kind != GameLineKind::PortsLine) return false;
   const std::string_view rest = AfterColon(g.text);
   out = PortsLineFacts{};
@@ -654,7 +718,7 @@ bool ReadNavHazLine(std::string_view line, int& percent) {
 std::string_view SectorLineValue(std::string_view line) { return AfterColon(line); }
 
 bool ReadCommerceRow(std::string_view line, int& product, bool& portBuys, int& amount, int& percent) {
-  const GameLine g = ClassifyGameLine(line, true);
+  const GameLine g = ClassifyUniverseLine(line);
   if (g.kind != GameLineKind::CommerceRow) return false;
   const Words words = LineWords(g.text);
   product = g.product - 1;
@@ -671,7 +735,7 @@ bool ReadCommerceRow(std::string_view line, int& product, bool& portBuys, int& a
 }
 
 bool ReadCommerceHeading(std::string_view line, std::string& portName) {
-  const GameLine g = ClassifyGameLine(line, true);
+  const GameLine g = ClassifyUniverseLine(line);
   if (g.kind != GameLineKind::CommerceHeading) return false;
   std::string_view rest = Trim(std::string_view(g.text).substr(std::string_view("Commerce report for").size()));
   // The name ends at the colon before the time ("Kappa Arcturi: 12:01:33 AM").
@@ -682,7 +746,7 @@ bool ReadCommerceHeading(std::string_view line, std::string& portName) {
 }
 
 bool ReadDensityRow(std::string_view line, DensityFacts& out) {
-  const GameLine g = ClassifyGameLine(line, true);
+  const GameLine g = ClassifyUniverseLine(line);
   if (g.kind != GameLineKind::DensityRow) return false;
   std::string_view text = g.text;
   const std::size_t open = text.find('(');

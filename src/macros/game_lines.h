@@ -129,6 +129,11 @@ constexpr std::size_t kGameLineLimit = 400;
 // still arriving may yet go on.
 GameLine ClassifyGameLine(std::string_view line, bool lineEnded);
 
+// The same for an ended line, trying only the kinds that tell of the
+// universe (the sector display's lines, reports, plotted paths, rows of
+// numbers, transmission headings): cheaper, for a reader of every line.
+GameLine ClassifyUniverseLine(std::string_view line);
+
 // The name of a kind, for messages and tests.
 std::string_view KindName(GameLineKind kind);
 
@@ -140,6 +145,14 @@ bool IsPathPart(const GameLine& line);
 // (?=Help)?" names 286); 0 when the line is no command prompt or names
 // none.
 int CommandPromptSector(std::string_view line);
+
+// Whether a line can be one of the universe's lines above or a plotted
+// path or a row of numbers: a quick look at its first word, so that a
+// reader of every line classifies only those.
+bool MayBeUniverseLine(std::string_view line);
+// Whether the line so far can be a prompt that names the ship's sector or
+// the interrogation mode's prompt.
+bool MayBeSectorPrompt(std::string_view partial);
 
 // ---- The universe as the game's lines tell of it. Each reader takes the
 // line's text (colours already gone) and fills what it tells; false when

@@ -8,6 +8,7 @@
 namespace corvane {
 namespace {
 constexpr std::int64_t kBatchMs = 1000;
+constexpr std::int64_t kPromptFlushGapMs = 250;
 // A plotted path is never longer than the game's longest plot.
 constexpr std::size_t kMaxPathSectors = 200;
 
@@ -23,6 +24,8 @@ bool SameName(std::string_view a, std::string_view b) {
 
 UniverseFeed::UniverseFeed(UniverseMap& map, UniverseStore* store)
     : map_(map), store_(store), isDirty_(static_cast<std::size_t>(map.sectors) + 1, false) {}
+
+UniverseFeed::~UniverseFeed() { Flush(); }
 
 void UniverseFeed::Touch(int sector) {
   if (!map_.Valid(sector)) return;
@@ -52,6 +55,7 @@ void UniverseFeed::Flush() {
   for (int s : dirty_) isDirty_[static_cast<std::size_t>(s)] = false;
   dirty_.clear();
   firstPendingMs_ = -1;
+  lastFlushMs_ = nowMs_;
 }
 
 void UniverseFeed::Tick(std::int64_t nowMs) {
@@ -61,6 +65,7 @@ void UniverseFeed::Tick(std::int64_t nowMs) {
 
 void UniverseFeed::OnPrompt(std::string_view partial, std::int64_t nowMs) {
   nowMs_ = nowMs;
+  if (!MayBeSectorPrompt(partial)) return;
   const GameLine g = ClassifyGameLine(partial, false);
   if (!IsPrompt(g.kind)) return;
   if (inDisplay_) inDisplay_ = false;  // a display cut short is not half-believed
@@ -78,7 +83,9 @@ void UniverseFeed::OnPrompt(std::string_view partial, std::int64_t nowMs) {
       if (mode_ != Mode::Interrogation) mode_ = Mode::Play;
       break;
   }
-  Flush();
+  // A prompt writes what waits, though not more often than a few times a
+  // second: a player moving fast meets many.
+  if (lastFlushMs_ < 0 || nowMs - lastFlushMs_ >= kPromptFlushGapMs) Flush();
 }
 
 void UniverseFeed::OnLine(std::string_view text, std::int64_t nowMs) {
@@ -87,11 +94,12 @@ void UniverseFeed::OnLine(std::string_view text, std::int64_t nowMs) {
     skipNext_ = false;
     return;
   }
-  if (text.size() > kGameLineLimit) {
+  const bool everyLine = mode_ != Mode::Play || inDisplay_;
+  if (text.size() > kGameLineLimit || (!everyLine && !MayBeUniverseLine(text))) {
     Tick(nowMs);
     return;
   }
-  const GameLine g = ClassifyGameLine(text, true);
+  const GameLine g = ClassifyUniverseLine(text);
   if (g.kind == GameLineKind::TransmissionHeading) {
     skipNext_ = true;
     return;
@@ -207,7 +215,7 @@ void UniverseFeed::OnLine(std::string_view text, std::int64_t nowMs) {
 }
 
 void UniverseFeed::SectorDisplayLine(std::string_view text) {
-  const GameLine g = ClassifyGameLine(text, true);
+  const GameLine g = ClassifyUniverseLine(text);
   SectorFacts& f = display_.facts;
   using Last = Display::Last;
   switch (g.kind) {

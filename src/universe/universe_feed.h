@@ -21,6 +21,10 @@ class UniverseFeed {
  public:
   // `store` may be null (nothing is kept beyond the map) or read-only.
   UniverseFeed(UniverseMap& map, UniverseStore* store);
+  // Writes what still waits: the store must outlive the feed.
+  ~UniverseFeed();
+  UniverseFeed(const UniverseFeed&) = delete;
+  UniverseFeed& operator=(const UniverseFeed&) = delete;
 
   // A line the game ended; nowMs: the clock, in milliseconds since 1970.
   void OnLine(std::string_view text, std::int64_t nowMs);
@@ -60,6 +64,7 @@ class UniverseFeed {
   std::vector<int> dirty_;
   std::vector<bool> isDirty_;
   std::int64_t firstPendingMs_ = -1;
+  std::int64_t lastFlushMs_ = -1;
   std::int64_t nowMs_ = 0;
   bool stopped_ = false;
   std::string message_;

@@ -28,6 +28,10 @@ struct FeedHook {
   std::unique_ptr<UniverseFeed> feed;
   std::unique_ptr<GameTextLines> lines;
   std::string pendingMessage;
+  // The wall clock, read when the loop is idle and every few thousand
+  // bytes: asking it for every byte would cost more than the feed.
+  std::int64_t nowMs = 0;
+  int bytesSinceClock = 0;
 };
 
 // Unix milliseconds from the wall clock: facts keep when they were seen.
@@ -88,11 +92,16 @@ void InstallUniverseFeed(Terminal& t) {
       hook->inUse = term.connection.inUse;
       OpenFor(term, *hook);
     }
-    if (hook->lines) hook->lines->Byte(c, WallMs());
+    if (++hook->bytesSinceClock >= 4096 || hook->nowMs == 0) {
+      hook->bytesSinceClock = 0;
+      hook->nowMs = WallMs();
+    }
+    if (hook->lines) hook->lines->Byte(c, hook->nowMs);
   });
   t.core.idleHooks.push_back([hook](Terminal& term) {
     if (!hook->feed) return;
-    hook->feed->Tick(WallMs());
+    hook->nowMs = WallMs();
+    hook->feed->Tick(hook->nowMs);
     std::string message = hook->feed->TakeMessage();
     if (message.empty()) message.swap(hook->pendingMessage);
     if (!message.empty()) ShowOnStatusLine(term, message);
