@@ -88,17 +88,22 @@ void OpenFor(Terminal& t, FeedHook& h) {
 void InstallUniverseFeed(Terminal& t) {
   auto hook = std::make_shared<FeedHook>();
   t.core.receiveHooks.push_back([hook](Terminal& term, std::uint8_t c) {
-    if (!hook->tried || term.connection.inUse != hook->inUse) {
-      hook->inUse = term.connection.inUse;
-      OpenFor(term, *hook);
-    }
-    if (++hook->bytesSinceClock >= 4096 || hook->nowMs == 0) {
+    if (++hook->bytesSinceClock >= 4096 || !hook->tried) {
       hook->bytesSinceClock = 0;
       hook->nowMs = WallMs();
+      // Another board connected: its own database.
+      if (!hook->tried || term.connection.inUse != hook->inUse) {
+        hook->inUse = term.connection.inUse;
+        OpenFor(term, *hook);
+      }
     }
     if (hook->lines) hook->lines->Byte(c, hook->nowMs);
   });
   t.core.idleHooks.push_back([hook](Terminal& term) {
+    if (hook->tried && term.connection.inUse != hook->inUse) {
+      hook->inUse = term.connection.inUse;
+      OpenFor(term, *hook);
+    }
     if (!hook->feed) return;
     hook->nowMs = WallMs();
     hook->feed->Tick(hook->nowMs);
