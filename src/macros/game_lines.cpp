@@ -410,6 +410,29 @@ bool TellsOfUniverse(GameLineKind kind) {
   }
 }
 
+// Kinds that only a reader of the universe is told of: to the macros these
+// lines are none of their business (a commerce row is no deal).
+bool ForUniverseOnly(GameLineKind kind) {
+  switch (kind) {
+    case GameLineKind::SectorHeading:
+    case GameLineKind::BeaconLine:
+    case GameLineKind::TradersLine:
+    case GameLineKind::ShipsLine:
+    case GameLineKind::FightersLine:
+    case GameLineKind::NavHazLine:
+    case GameLineKind::MinesLine:
+    case GameLineKind::WarpsLine:
+    case GameLineKind::CommerceHeading:
+    case GameLineKind::CommerceRow:
+    case GameLineKind::DensityRow:
+    case GameLineKind::FighterScanHeading:
+    case GameLineKind::InterrogationEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
 GameLine Classify(std::string_view line, bool lineEnded, bool universeOnly) {
   GameLine g;
   if (line.size() > kGameLineLimit) return g;
@@ -419,7 +442,7 @@ GameLine Classify(std::string_view line, bool lineEnded, bool universeOnly) {
   if (!universeOnly) SplitWords(" \t", g.text, g.words);
   for (std::size_t i = 0; i < kPatterns.size(); ++i) {
     const Pattern& pattern = kPatterns[i];
-    if (universeOnly && !TellsOfUniverse(pattern.kind)) continue;
+    if (universeOnly ? !TellsOfUniverse(pattern.kind) : ForUniverseOnly(pattern.kind)) continue;
     Captures c;
     if (!Match(PatternWords()[i], 0, words, 0, c)) continue;
     g.kind = pattern.kind;

@@ -83,6 +83,8 @@ enum class GameLineKind {
   // Docking at a port.
   TurnsReport,  // One turn deducted, 1174 turns left.
 
+  // Kinds told only by ClassifyUniverseLine (ClassifyGameLine, the
+  // macros' reading, finds these lines of no kind).
   // A sector display, line by line (read with the Read... functions below).
   SectorHeading,  // Sector  : 274 in Kappa Arcturi.   (number: the sector)
   BeaconLine,     // Beacon  : FedSpace, FedLaw Enforced
