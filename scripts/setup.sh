@@ -14,6 +14,7 @@ packages=(
   lrzsz tmux python3
   inetutils-telnetd valgrind
   libssh-dev openssh-server openssh-client
+  libsqlite3-dev graphviz
 )
 if [ "${1:-}" = bench ]; then
   packages+=(picocom minicom bc procps)

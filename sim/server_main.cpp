@@ -1,6 +1,7 @@
 // twsim_server: the practice game on a loopback telnet port.
 //   twsim_server --port N [--seed S] [--sectors N] [--calm] [--classic] [--record DIR]
 //                [--idle-warning S]
+//   twsim_server --write-universe FILE [--seed S] [--sectors N] [--calm]
 
 #include <signal.h>
 
@@ -16,6 +17,7 @@
 #include "sim/stdio_play.h"
 #include "sim/telnet_server.h"
 #include "sim/universe.h"
+#include "sim/universe_listing.h"
 
 namespace {
 
@@ -50,7 +52,9 @@ int Usage(const char* message) {
                "                he leaves or the server stops; DIR must be an existing folder\n"
                "  --idle-warning S  warn a player who has not typed for S seconds (later version;\n"
                "                default %d, 0 never)\n"
-               "  --stdio       one player on standard input and output (an SSH forced command)\n",
+               "  --stdio       one player on standard input and output (an SSH forced command)\n"
+               "  --write-universe FILE  write the universe of --seed, --sectors, --calm to FILE\n"
+               "                (a line a sector: SECTOR CLASS : WARPS, CLASS '-' without a port) and end\n",
                twsim::kMinSectors, twsim::kMaxSectors, twsim::kDefaultSectors, kDefaultIdleWarning);
   return 2;
 }
@@ -66,6 +70,7 @@ int main(int argc, char** argv) {
   long long idleWarning = kDefaultIdleWarning;
   bool onStdio = false;  // one player on stdin/stdout instead of a port
   std::string recordDirectory;
+  std::string universeFile;  // --write-universe: the universe written there, and no game
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return Usage(nullptr), 0;
@@ -88,6 +93,9 @@ int main(int argc, char** argv) {
       ok = ParseNumber(value, twsim::kMinSectors, twsim::kMaxSectors, sectors);
     } else if (arg == "--idle-warning") {
       ok = ParseNumber(value, 0, 86400, idleWarning);
+    } else if (arg == "--write-universe") {
+      ok = !value.empty();
+      universeFile = std::string(value);
     } else if (arg == "--record") {
       struct stat info {};
       const std::string path(value);
@@ -105,6 +113,17 @@ int main(int argc, char** argv) {
       return Usage(("unknown option " + std::string(arg)).c_str());
     }
     if (!ok) return Usage(("bad value for " + std::string(arg) + ": " + std::string(value)).c_str());
+  }
+  if (!universeFile.empty()) {
+    const twsim::Universe universe({static_cast<std::uint32_t>(seed), static_cast<int>(sectors), !calm});
+    const std::string listing = twsim::UniverseListing(universe);
+    std::FILE* out = std::fopen(universeFile.c_str(), "w");
+    const bool written = out && std::fwrite(listing.data(), 1, listing.size(), out) == listing.size();
+    if (!out || std::fclose(out) != 0 || !written) {
+      std::fprintf(stderr, "twsim_server: cannot write %s: %s\n", universeFile.c_str(), std::strerror(errno));
+      return 1;
+    }
+    return 0;
   }
   if (onStdio) {
     twsim::Universe universe({static_cast<std::uint32_t>(seed), static_cast<int>(sectors), !calm});

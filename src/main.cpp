@@ -16,6 +16,8 @@
 #include "platform/serial_line.h"
 #include "platform/ssh_line.h"
 #include "platform/telnet_line.h"
+#include "universe/universe_hook.h"
+#include "universe/universe_words.h"
 
 namespace {
 
@@ -68,6 +70,14 @@ int main(int argc, char** argv) {
     std::fwrite(said.data(), 1, said.size(), code == 0 ? stdout : stderr);
     return code;
   }
+  // So are the universe database's exports and imports.
+  if (IsUniverseCommand(words)) {
+    std::string said;
+    const int code = RunUniverseCommand(words, said);
+    said += '\n';
+    std::fwrite(said.data(), 1, said.size(), code == 0 ? stdout : stderr);
+    return code;
+  }
   InstallTerminationHandlers();
 
   std::string why;
@@ -86,5 +96,8 @@ int main(int argc, char** argv) {
   // Runs after the line is closed (hooks run newest first), so the host
   // terminal is the last thing given back before the exit message.
   AddExitHook(SuspendConsoleAtExit, console.get());
+  // The game's text feeds the universe database in the program itself;
+  // tests that build a terminal choose for themselves.
+  InstallUniverseFeed(t);
   StartUp(t);
 }

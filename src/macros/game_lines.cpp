@@ -143,6 +143,25 @@ constexpr std::array kPatterns = {
     Pattern{GameLineKind::TransmissionHeading, "Continuing transmission from * @:"},
     Pattern{GameLineKind::TransmissionHeading, "A blaring message comes screaming across your sub-space radio:"},
     Pattern{GameLineKind::TurnsReport, "One turn deducted, # turns left."},
+
+    Pattern{GameLineKind::SectorHeading, "Sector : # in *"},
+    Pattern{GameLineKind::BeaconLine, "Beacon : *"},
+    Pattern{GameLineKind::TradersLine, "Traders : *"},
+    Pattern{GameLineKind::ShipsLine, "Ships : *"},
+    Pattern{GameLineKind::FightersLine, "Fighters: *"},
+    Pattern{GameLineKind::FightersLine, "Fighters : *"},
+    Pattern{GameLineKind::NavHazLine, "NavHaz : *"},
+    Pattern{GameLineKind::MinesLine, "Mines : *"},
+    Pattern{GameLineKind::WarpsLine, "Warps to Sector(s) : *"},
+    Pattern{GameLineKind::WarpsLine, "Warps to Sector(s) :"},
+    Pattern{GameLineKind::CommerceHeading, "Commerce report for *"},
+    Pattern{GameLineKind::CommerceRow, "<product> Buying # #% #"},
+    Pattern{GameLineKind::CommerceRow, "<product> Selling # #% #"},
+    Pattern{GameLineKind::CommerceRow, "<product> Buying # # % #"},
+    Pattern{GameLineKind::CommerceRow, "<product> Selling # # % #"},
+    Pattern{GameLineKind::DensityRow, "Sector * ==> *"},
+    Pattern{GameLineKind::FighterScanHeading, "Deployed Fighter Scan"},
+    Pattern{GameLineKind::InterrogationEnd, "ENDINTERROG"},
 };
 
 constexpr std::array<std::string_view, 4> kProductNames = {"", "Fuel Ore", "Organics", "Equipment"};
@@ -361,15 +380,69 @@ bool IsPathPart(const GameLine& line) {
   return line.kind == GameLineKind::PathLine || (line.kind == GameLineKind::NumberRow && line.words.count == 1);
 }
 
-GameLine ClassifyGameLine(std::string_view line, bool lineEnded) {
+namespace {
+
+// The kinds a reader of the universe needs, and the lines that change how
+// the next ones are read.
+bool TellsOfUniverse(GameLineKind kind) {
+  switch (kind) {
+    case GameLineKind::TransmissionHeading:
+    case GameLineKind::PathHeader:
+    case GameLineKind::ProbeEntering:
+    case GameLineKind::PortsLine:
+    case GameLineKind::PlanetsLine:
+    case GameLineKind::SectorHeading:
+    case GameLineKind::BeaconLine:
+    case GameLineKind::TradersLine:
+    case GameLineKind::ShipsLine:
+    case GameLineKind::FightersLine:
+    case GameLineKind::NavHazLine:
+    case GameLineKind::MinesLine:
+    case GameLineKind::WarpsLine:
+    case GameLineKind::CommerceHeading:
+    case GameLineKind::CommerceRow:
+    case GameLineKind::DensityRow:
+    case GameLineKind::FighterScanHeading:
+    case GameLineKind::InterrogationEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Kinds that only a reader of the universe is told of: to the macros these
+// lines are none of their business (a commerce row is no deal).
+bool ForUniverseOnly(GameLineKind kind) {
+  switch (kind) {
+    case GameLineKind::SectorHeading:
+    case GameLineKind::BeaconLine:
+    case GameLineKind::TradersLine:
+    case GameLineKind::ShipsLine:
+    case GameLineKind::FightersLine:
+    case GameLineKind::NavHazLine:
+    case GameLineKind::MinesLine:
+    case GameLineKind::WarpsLine:
+    case GameLineKind::CommerceHeading:
+    case GameLineKind::CommerceRow:
+    case GameLineKind::DensityRow:
+    case GameLineKind::FighterScanHeading:
+    case GameLineKind::InterrogationEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
+GameLine Classify(std::string_view line, bool lineEnded, bool universeOnly) {
   GameLine g;
   if (line.size() > kGameLineLimit) return g;
   g.text = std::string(Trim(line));
-  SplitWords(" \t", g.text, g.words);
   const Words words = LineWords(g.text);
   if (words.empty()) return g;
+  if (!universeOnly) SplitWords(" \t", g.text, g.words);
   for (std::size_t i = 0; i < kPatterns.size(); ++i) {
     const Pattern& pattern = kPatterns[i];
+    if (universeOnly ? !TellsOfUniverse(pattern.kind) : ForUniverseOnly(pattern.kind)) continue;
     Captures c;
     if (!Match(PatternWords()[i], 0, words, 0, c)) continue;
     g.kind = pattern.kind;
@@ -384,9 +457,16 @@ GameLine ClassifyGameLine(std::string_view line, bool lineEnded) {
   if (lineEnded && IsPathRow(words, numbersOnly)) {
     g.kind = numbersOnly ? GameLineKind::NumberRow : GameLineKind::PathLine;
     g.number = PathSector(words.front() == ">" ? (words.size() > 1 ? words[1] : "") : words.front());
+    if (universeOnly) SplitWords(" \t", g.text, g.words);
   }
   return g;
 }
+
+}  // namespace
+
+GameLine ClassifyGameLine(std::string_view line, bool lineEnded) { return Classify(line, lineEnded, false); }
+
+GameLine ClassifyUniverseLine(std::string_view line) { return Classify(line, true, true); }
 
 bool IsPrompt(GameLineKind kind) {
   switch (kind) {
@@ -469,8 +549,335 @@ std::string_view KindName(GameLineKind kind) {
     case GameLineKind::DisruptorCount: return "disruptor count";
     case GameLineKind::TransmissionHeading: return "transmission heading";
     case GameLineKind::TurnsReport: return "turns report";
+    case GameLineKind::SectorHeading: return "sector heading";
+    case GameLineKind::BeaconLine: return "beacon line";
+    case GameLineKind::TradersLine: return "traders line";
+    case GameLineKind::ShipsLine: return "ships line";
+    case GameLineKind::FightersLine: return "fighters line";
+    case GameLineKind::NavHazLine: return "navhaz line";
+    case GameLineKind::MinesLine: return "mines line";
+    case GameLineKind::WarpsLine: return "warps line";
+    case GameLineKind::CommerceHeading: return "commerce heading";
+    case GameLineKind::CommerceRow: return "commerce row";
+    case GameLineKind::DensityRow: return "density row";
+    case GameLineKind::FighterScanHeading: return "fighter scan heading";
+    case GameLineKind::InterrogationEnd: return "interrogation end";
   }
   return "none";
+}
+
+
+// ---- The universe's lines.
+
+namespace {
+
+// What follows the first colon, blanks trimmed.
+std::string_view AfterColon(std::string_view line) {
+  const std::size_t colon = line.find(':');
+  return colon == std::string_view::npos ? std::string_view() : Trim(line.substr(colon + 1));
+}
+
+// A leading number (commas allowed) of `text`; its end in `used`.
+bool LeadingNumber(std::string_view text, std::int32_t& value, std::size_t& used) {
+  std::size_t i = 0;
+  while (i < text.size() && (IsDigitChar(text[i]) || (i > 0 && text[i] == ','))) ++i;
+  while (i > 0 && text[i - 1] == ',') --i;
+  used = i;
+  return i > 0 && ReadNumber(text.substr(0, i), value);
+}
+
+bool Contains(std::string_view text, std::string_view part) {
+  if (part.size() > text.size()) return false;
+  for (std::size_t i = 0; i + part.size() <= text.size(); ++i)
+    if (SameText(text.substr(i, part.size()), part)) return true;
+  return false;
+}
+
+// The type word of a fighters line or scan row.
+int FighterTypeOf(std::string_view text) {
+  if (Contains(text, "Toll")) return 1;
+  if (Contains(text, "Offensive")) return 2;
+  if (Contains(text, "Defensive")) return 3;
+  if (Contains(text, "Mercenary")) return 0;
+  return -1;
+}
+
+bool IsKind(std::string_view line, GameLineKind kind) { return ClassifyUniverseLine(line).kind == kind; }
+
+}  // namespace
+
+bool MayBeUniverseLine(std::string_view line) {
+  line = Trim(line);
+  if (line.empty()) return false;
+  const char c = line.front();
+  if (IsDigitChar(c) || c == '(' || c == '>' || c == '-') return true;
+  // The first words of the kinds above that the universe is read from,
+  // and of the lines that change how the next ones are read.
+  static constexpr std::array<std::string_view, 20> kFirstWords = {
+      "Sector", "Beacon", "Ports", "Planets", "Traders", "Ships", "Fighters", "Fighters:", "NavHaz",
+      "Mines", "Warps", "Commerce", "Fuel", "Organics", "Equipment", "Deployed", "ENDINTERROG", "The",
+      "Incoming", "Continuing"};
+  const std::size_t end = line.find_first_of(" \t");
+  const std::string_view first = line.substr(0, end);
+  for (std::string_view w : kFirstWords)
+    if (SameText(first, w)) return true;
+  return SameText(first, "A") && line.size() > 20;  // "A blaring message comes ..."
+}
+
+bool MayBeSectorPrompt(std::string_view partial) {
+  partial = Trim(partial);
+  if (partial == ":") return true;
+  const std::size_t end = partial.find(' ');
+  const std::string_view first = partial.substr(0, end);
+  return SameText(first, "Command") || SameText(first, "Computer");
+}
+
+bool ReadSectorHeading(std::string_view line, SectorHeadingFacts& out) {
+  const GameLine g = ClassifyUniverseLine(line);
+  if (g.kind != GameLineKind::SectorHeading || g.number <= 0) return false;
+  out.sector = g.number;
+  std::string_view rest = AfterColon(g.text);
+  const std::size_t in = rest.find(" in ");
+  rest = in == std::string_view::npos ? std::string_view() : Trim(rest.substr(in + 4));
+  out.unexplored = false;
+  if (rest.size() >= 12 && SameText(rest.substr(rest.size() - 12), "(unexplored)")) {
+    out.unexplored = true;
+    rest = Trim(rest.substr(0, rest.size() - 12));
+  } else if (rest.size() >= 13 && SameText(rest.substr(rest.size() - 13), "(unexplored).")) {
+    out.unexplored = true;
+    rest = Trim(rest.substr(0, rest.size() - 13));
+  }
+  if (!rest.empty() && rest.back() == '.') rest.remove_suffix(1);
+  out.region = std::string(rest);
+  return true;
+}
+
+bool ReadWarpsLine(std::string_view line, std::vector<int>& warps, std::size_t limit, bool& more) {
+  warps.clear();
+  more = false;
+  if (!IsKind(line, GameLineKind::WarpsLine)) return false;
+  const std::string_view rest = AfterColon(line);
+  for (std::string_view w : LineWords(rest)) {
+    if (w == "-") continue;
+    const int sector = PathSector(w);
+    if (sector == 0) return false;
+    if (warps.size() >= limit) {
+      more = true;
+      break;
+    }
+    warps.push_back(sector);
+  }
+  return true;
+}
+
+bool ReadPortsLine(std::string_view line, PortsLineFacts& out) {
+  const GameLine g = ClassifyUniverseLine(line);
+  if (g.kind != GameLineKind::PortsLine) return false;
+  const std::string_view rest = AfterColon(g.text);
+  out = PortsLineFacts{};
+  out.portClass = g.number;
+  out.destroyed = Contains(rest, "<=-DANGER-=>") || Contains(rest, "massive debris");
+  const std::size_t comma = rest.rfind(", Class");
+  out.name = std::string(Trim(comma == std::string_view::npos ? (out.destroyed ? std::string_view() : rest)
+                                                              : rest.substr(0, comma)));
+  return true;
+}
+
+bool ReadPlanetEntry(std::string_view line, char& kind, std::string& name) {
+  std::string_view rest;
+  if (IsKind(line, GameLineKind::PlanetsLine)) {
+    rest = AfterColon(line);
+  } else {
+    // A continuation: ten blanks, then the planet.
+    if (line.size() < 11 || line.substr(0, 10).find_first_not_of(' ') != std::string_view::npos) return false;
+    rest = Trim(line);
+  }
+  if (rest.size() < 4 || rest[0] != '(' || rest[2] != ')') return false;
+  kind = rest[1];
+  name = std::string(Trim(rest.substr(3)));
+  return !name.empty();
+}
+
+bool ReadFightersLine(std::string_view line, int& count, std::string& owner, int& type) {
+  if (!IsKind(line, GameLineKind::FightersLine)) return false;
+  const std::string_view rest = AfterColon(line);
+  std::int32_t v = 0;
+  std::size_t used = 0;
+  if (!LeadingNumber(rest, v, used)) return false;
+  count = v;
+  owner.clear();
+  const std::size_t open = rest.find('(');
+  const std::size_t close = rest.find(')', open == std::string_view::npos ? 0 : open);
+  if (open != std::string_view::npos && close != std::string_view::npos) {
+    std::string_view who = rest.substr(open + 1, close - open - 1);
+    if (who.size() > 10 && SameText(who.substr(0, 10), "belong to ")) who.remove_prefix(10);
+    owner = std::string(Trim(who));
+  }
+  const std::size_t bracket = rest.rfind('[');
+  type = bracket == std::string_view::npos ? -1 : FighterTypeOf(rest.substr(bracket));
+  return true;
+}
+
+bool ReadMinesLine(std::string_view line, int& count, int& type) {
+  if (!IsKind(line, GameLineKind::MinesLine)) return false;
+  const std::string_view rest = AfterColon(line);
+  std::int32_t v = 0;
+  std::size_t used = 0;
+  if (!LeadingNumber(rest, v, used)) return false;
+  count = v;
+  type = Contains(rest, "Limpet") || Contains(rest, "Type 2") ? 2 : 1;
+  return true;
+}
+
+bool ReadNavHazLine(std::string_view line, int& percent) {
+  if (!IsKind(line, GameLineKind::NavHazLine)) return false;
+  std::int32_t v = 0;
+  std::size_t used = 0;
+  if (!LeadingNumber(AfterColon(line), v, used) || v > 100) return false;
+  percent = v;
+  return true;
+}
+
+std::string_view SectorLineValue(std::string_view line) { return AfterColon(line); }
+
+bool ReadCommerceRow(std::string_view line, int& product, bool& portBuys, int& amount, int& percent) {
+  const GameLine g = ClassifyUniverseLine(line);
+  if (g.kind != GameLineKind::CommerceRow) return false;
+  const Words words = LineWords(g.text);
+  product = g.product - 1;
+  std::size_t at = 0;
+  while (at < words.size() && !SameText(words[at], "Buying") && !SameText(words[at], "Selling")) ++at;
+  if (at + 2 >= words.size()) return false;
+  portBuys = SameText(words[at], "Buying");
+  std::int32_t a = 0, p = 0;
+  std::size_t used = 0;
+  if (!ReadNumber(words[at + 1], a) || !LeadingNumber(words[at + 2], p, used) || p > 100) return false;
+  amount = a;
+  percent = p;
+  return product >= 0 && product < 3;
+}
+
+bool ReadCommerceHeading(std::string_view line, std::string& portName) {
+  const GameLine g = ClassifyUniverseLine(line);
+  if (g.kind != GameLineKind::CommerceHeading) return false;
+  std::string_view rest = Trim(std::string_view(g.text).substr(std::string_view("Commerce report for").size()));
+  // The name ends at the colon before the time ("Kappa Arcturi: 12:01:33 AM").
+  const std::size_t colon = rest.find(": ");
+  portName = std::string(Trim(rest.substr(0, colon == std::string_view::npos ? rest.size() : colon)));
+  if (!portName.empty() && portName.back() == ':') portName.pop_back();
+  return true;
+}
+
+bool ReadDensityRow(std::string_view line, DensityFacts& out) {
+  const GameLine g = ClassifyUniverseLine(line);
+  if (g.kind != GameLineKind::DensityRow) return false;
+  std::string_view text = g.text;
+  const std::size_t open = text.find('(');
+  const std::size_t close = text.find(')');
+  const std::size_t arrow = text.find("==>");
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open || arrow < close) return false;
+  out = DensityFacts{};
+  std::int32_t v = 0;
+  std::size_t used = 0;
+  const std::string_view number = Trim(text.substr(open + 1, close - open - 1));
+  if (!LeadingNumber(number, v, used) || used != number.size()) return false;
+  out.sector = v;
+  // The later form marks an unexplored sector with brackets of its own.
+  out.unexplored = number.find('(') != std::string_view::npos;
+  const Words after = LineWords(text.substr(arrow + 3));
+  if (after.empty() || !ReadNumber(after[0], v)) return false;
+  out.density = v;
+  for (std::size_t i = 1; i + 2 < after.size(); ++i) {
+    const std::string_view key = after[i];
+    const std::string_view value = after[i + 2];
+    if (after[i + 1] != ":") continue;
+    if (SameText(key, "Warps") && LeadingNumber(value, v, used)) out.warps = v;
+    if (SameText(key, "NavHaz") && LeadingNumber(value, v, used)) out.navHaz = v;
+    if (SameText(key, "Anom")) out.anomaly = SameText(value, "Yes") ? 1 : 0;
+  }
+  return out.sector > 0;
+}
+
+bool ReadFighterScanRow(std::string_view line, int& sector, int& count, std::string& owner, int& type) {
+  const Words words = LineWords(Trim(line));
+  if (words.size() < 3) return false;
+  std::int32_t s = 0, c = 0;
+  if (!AllDigits(words[0]) || !ReadNumber(words[0], s) || !ReadNumber(words[1], c)) return false;
+  sector = s;
+  count = c;
+  type = FighterTypeOf(words.back());
+  const std::size_t ownerEnd = type >= 0 ? words.size() - 1 : words.size();
+  owner.clear();
+  for (std::size_t i = 2; i < ownerEnd; ++i) {
+    if (!owner.empty()) owner += ' ';
+    owner += words[i];
+  }
+  return true;
+}
+
+bool ReadInterrogationWarpRow(std::string_view line, std::vector<int>& numbers, std::size_t limit) {
+  numbers.clear();
+  if (line.size() > kGameLineLimit) return false;
+  for (char c : line)
+    if (!IsDigitChar(c) && c != ' ') return false;
+  const Words words = LineWords(line);
+  if (words.empty()) return false;
+  bool glued = false;
+  for (std::string_view w : words) glued = glued || w.size() > 5;
+  if (!glued) {
+    for (std::string_view w : words) {
+      if (numbers.size() > limit) return false;
+      numbers.push_back(PathSector(w));
+    }
+    return true;
+  }
+  // Five-digit numbers fill their columns: read the line five at a time,
+  // from its right end (the first column may be narrower).
+  std::string_view rest = line;
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  std::vector<int> reversed;
+  while (!rest.empty()) {
+    const std::size_t take = std::min<std::size_t>(5, rest.size());
+    const std::string_view column = Trim(rest.substr(rest.size() - take));
+    rest.remove_suffix(take);
+    if (column.empty()) continue;
+    if (column.find(' ') != std::string_view::npos) return false;
+    if (reversed.size() > limit) return false;
+    reversed.push_back(PathSector(column));
+  }
+  numbers.assign(reversed.rbegin(), reversed.rend());
+  return true;
+}
+
+bool ReadInterrogationPortRow(std::string_view line, InterrogationPortFacts& out) {
+  if (line.size() > kGameLineLimit) return false;
+  const Words words = LineWords(line);
+  if (words.empty() || !AllDigits(words[0])) return false;
+  out = InterrogationPortFacts{};
+  out.sector = PathSector(words[0]);
+  std::size_t i = 1;
+  for (int p = 0; p < 3; ++p) {
+    std::string_view amount = i < words.size() ? words[i] : std::string_view();
+    if (amount == "-") {
+      out.buys[p] = true;
+      amount = ++i < words.size() ? words[i] : std::string_view();
+    } else if (amount.size() > 1 && amount.front() == '-') {
+      // "-860": the mark against a number that filled its column
+      out.buys[p] = true;
+      amount.remove_prefix(1);
+    }
+    std::int32_t v = 0;
+    if (!ReadNumber(amount, v)) return false;
+    out.amount[p] = v;
+    ++i;
+    const std::string_view percent = i < words.size() ? words[i] : std::string_view();
+    if (percent.size() < 2 || percent.back() != '%' || !ReadNumber(percent.substr(0, percent.size() - 1), v) ||
+        v > 100)
+      return false;
+    out.percent[p] = v;
+    ++i;
+  }
+  return i == words.size() && out.sector > 0;
 }
 
 }  // namespace corvane

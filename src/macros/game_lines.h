@@ -82,6 +82,26 @@ enum class GameLineKind {
 
   // Docking at a port.
   TurnsReport,  // One turn deducted, 1174 turns left.
+
+  // Kinds told only by ClassifyUniverseLine (ClassifyGameLine, the
+  // macros' reading, finds these lines of no kind).
+  // A sector display, line by line (read with the Read... functions below).
+  SectorHeading,  // Sector  : 274 in Kappa Arcturi.   (number: the sector)
+  BeaconLine,     // Beacon  : FedSpace, FedLaw Enforced
+  TradersLine,    // Traders : Dex Harrow, w/ 1,200 ftrs,
+  ShipsLine,      // Ships   : Ironclad [Owned by] Dex Harrow, w/ 300 ftrs,
+  FightersLine,   // Fighters: 1,200 (belong to your Corp) [Defensive]
+  NavHazLine,     // NavHaz  : 5% (Space Debris/Asteroids)
+  MinesLine,      // Mines   : 20 (Type 1 Armid) (yours)
+  WarpsLine,      // Warps to Sector(s) :  6 - 391 - (512) - 655
+
+  // A port's commerce report.
+  CommerceHeading,  // Commerce report for Kappa Arcturi: 12:01:33 AM Sat Jan 01, 2028
+  CommerceRow,      // Fuel Ore   Selling   2330    100%       0
+
+  DensityRow,         // Sector  ( 274)  ==>   100  Warps : 4    NavHaz :     0%    Anom : No
+  FighterScanHeading, // Deployed  Fighter  Scan
+  InterrogationEnd,   // ENDINTERROG
 };
 
 // The number of a ports line that names no class (a destroyed port).
@@ -111,6 +131,11 @@ constexpr std::size_t kGameLineLimit = 400;
 // still arriving may yet go on.
 GameLine ClassifyGameLine(std::string_view line, bool lineEnded);
 
+// The same for an ended line, trying only the kinds that tell of the
+// universe (the sector display's lines, reports, plotted paths, rows of
+// numbers, transmission headings): cheaper, for a reader of every line.
+GameLine ClassifyUniverseLine(std::string_view line);
+
 // The name of a kind, for messages and tests.
 std::string_view KindName(GameLineKind kind);
 
@@ -122,6 +147,84 @@ bool IsPathPart(const GameLine& line);
 // (?=Help)?" names 286); 0 when the line is no command prompt or names
 // none.
 int CommandPromptSector(std::string_view line);
+
+// Whether a line can be one of the universe's lines above or a plotted
+// path or a row of numbers: a quick look at its first word, so that a
+// reader of every line classifies only those.
+bool MayBeUniverseLine(std::string_view line);
+// Whether the line so far can be a prompt that names the ship's sector or
+// the interrogation mode's prompt.
+bool MayBeSectorPrompt(std::string_view partial);
+
+// ---- The universe as the game's lines tell of it. Each reader takes the
+// line's text (colours already gone) and fills what it tells; false when
+// the line is not of its kind or says nothing readable.
+
+// "Sector  : 274 in Kappa Arcturi." / "... in uncharted space (unexplored)."
+struct SectorHeadingFacts {
+  int sector = 0;
+  std::string region;  // without the final full stop
+  bool unexplored = false;
+};
+bool ReadSectorHeading(std::string_view line, SectorHeadingFacts& out);
+
+// "Warps to Sector(s) :  6 - 391 - (512) - 655": at most `limit` sectors
+// are taken; `more` says the line named further ones.
+bool ReadWarpsLine(std::string_view line, std::vector<int>& warps, std::size_t limit, bool& more);
+
+// "Ports   : Kappa Arcturi, Class 3 (SBB)"; a destroyed port ("<=-DANGER-=>",
+// or the later form's "Scanners indicate massive debris") has destroyed set.
+struct PortsLineFacts {
+  std::string name;
+  int portClass = kNoPortClass;
+  bool destroyed = false;
+};
+bool ReadPortsLine(std::string_view line, PortsLineFacts& out);
+
+// A planet: "Planets : (M) Verdant Reach" or its continuation, the same
+// indented by 10 blanks ("          (L) Cinder").
+bool ReadPlanetEntry(std::string_view line, char& kind, std::string& name);
+
+// "Fighters: 1,200 (belong to your Corp) [Defensive]"; type 1 toll,
+// 2 offensive, 3 defensive, 0 mercenary, -1 unknown.
+bool ReadFightersLine(std::string_view line, int& count, std::string& owner, int& type);
+// "Mines   : 20 (Type 1 Armid) (yours)": type 1 Armid, 2 Limpet.
+bool ReadMinesLine(std::string_view line, int& count, int& type);
+// "NavHaz  : 5% (Space Debris/Asteroids)"
+bool ReadNavHazLine(std::string_view line, int& percent);
+// What follows the colon of a "Traders : ..." or "Ships   : ..." line.
+std::string_view SectorLineValue(std::string_view line);
+
+// "Fuel Ore   Selling   2330    100%       0": product 0..2.
+bool ReadCommerceRow(std::string_view line, int& product, bool& portBuys, int& amount, int& percent);
+// "Commerce report for Kappa Arcturi: 12:01:33 AM ...": the port's name.
+bool ReadCommerceHeading(std::string_view line, std::string& portName);
+
+struct DensityFacts {
+  int sector = 0;
+  int density = -1;
+  int warps = -1;
+  int navHaz = -1;
+  int anomaly = -1;
+  bool unexplored = false;
+};
+bool ReadDensityRow(std::string_view line, DensityFacts& out);
+
+// A row of the fighter scan: sector, count, owner, type.
+bool ReadFighterScanRow(std::string_view line, int& sector, int& count, std::string& owner, int& type);
+
+// The computer's interrogation mode. A warp row: the sector, then its
+// warps, in columns five wide (read by blanks, or by columns where a
+// five-digit number leaves none). At most 1 + `limit` numbers.
+bool ReadInterrogationWarpRow(std::string_view line, std::vector<int>& numbers, std::size_t limit);
+// A port row: "  274 - 2330 100%  2890 100%   820  41%" ('-': the port buys).
+struct InterrogationPortFacts {
+  int sector = 0;
+  bool buys[3] = {false, false, false};
+  int amount[3] = {0, 0, 0};
+  int percent[3] = {0, 0, 0};
+};
+bool ReadInterrogationPortRow(std::string_view line, InterrogationPortFacts& out);
 
 // The words of a line split at blanks and tabs, every one of them (a
 // WordList keeps 20).

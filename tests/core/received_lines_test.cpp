@@ -7,7 +7,7 @@
 
 #include "core/events.h"
 #include "core/main_loop.h"
-#include "platform/fake_console.h"
+#include "fakes/fake_console.h"
 #include "receive/line_listener.h"
 #include "screen/windows.h"
 #include "support/test_terminal.h"

@@ -19,7 +19,7 @@
 #include "core/main_loop.h"
 #include "core/terminal.h"
 #include "interop/sshd_fixture.h"
-#include "platform/fake_console.h"
+#include "fakes/fake_console.h"
 #include "platform/real_clock.h"
 #include "platform/ssh_line.h"
 #include "screen/windows.h"
