@@ -9,7 +9,7 @@
 
 #include "capture/capture.h"
 #include "macros/cim.h"
-#include "practice_game_line.h"
+#include "fakes/practice_game_line.h"
 #include "screen/windows.h"
 #include "sim/game_session.h"
 #include "support/temp_dir.h"
