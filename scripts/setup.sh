@@ -14,6 +14,7 @@ packages=(
   lrzsz tmux python3
   inetutils-telnetd valgrind
   libssh-dev openssh-server openssh-client
+  liblua5.4-dev
 )
 if [ "${1:-}" = bench ]; then
   packages+=(picocom minicom bc procps)
