@@ -20,6 +20,7 @@
 #include "macros/trade.h"
 #include "sectors/launch_menu.h"
 #include "sectors/level_diagram.h"
+#include "script/script_terminal.h"
 #include "shell/run_program.h"
 #include "shell/tips.h"
 #include "transfer/transfer_menus.h"
@@ -61,9 +62,11 @@ void ClearTerminal(Terminal& t) {
 using G = KeyGroup;
 
 constexpr std::array kBindings = {
-    // Alt-Q is read by the running macro itself; in the main loop there is
-    // nothing to stop.
-    KeyBinding{16, "Alt-Q", G::Macro, "Stop the macro", "stop a running macro (ESC does too)", nullptr},
+    // A running macro reads Alt-Q itself; in the main loop it stops the
+    // player's script.
+    KeyBinding{16, "Alt-Q", G::Macro, "Stop the macro", "stop a running macro (ESC does too) or script",
+               StopScript},
+    KeyBinding{19, "Alt-R", G::Macro, "Run a script", "list the scripts in SCRIPTS/ and run one", ChooseScript},
     KeyBinding{20, "Alt-T", G::Macro, "Trade macro", "trade between two ports", ThenStatusLine<PairTrade>},
     KeyBinding{31, "Alt-S", G::Macro, "Steal macro", "steal/sell macro", ThenStatusLine<StealSell>},
     KeyBinding{124, "Alt-5", G::Macro, "5 Pt. Steal macro", "five-point steal/sell macro",

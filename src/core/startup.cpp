@@ -14,6 +14,7 @@
 #include "dialer/dial_file.h"
 #include "macros/trade_startup.h"
 #include "sectors/sector_state.h"
+#include "script/script_terminal.h"
 #include "platform/exit_chain.h"
 #include "screen/boxes.h"
 #include "screen/menu.h"
@@ -66,6 +67,8 @@ void ConnectCommandLineHost(Terminal& t) {
 
 void InitialiseState(Terminal& t) {
   AddExitHook(ClosePortAtExit, &t);
+  // Before any other reader of the command line: --script's path is not theirs.
+  InstallScripts(t);
   InstallCaptureHooks(t);
   InstallZmodemAutoStart(t);
   t.screen.boxStyle = BoxStyle::Double;

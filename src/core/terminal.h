@@ -14,6 +14,7 @@
 #include "platform/host.h"
 #include "sectors/sector_state.h"
 #include "screen/screen.h"
+#include "script/script_state.h"
 #include "serial/serial_port.h"
 #include "shell/shell_state.h"
 #include "transfer/transfer_state.h"
@@ -38,6 +39,7 @@ struct Terminal {
   TransferState transfer;
   SectorAnalysisState sectors;
   ScrollbackViewState scrollView;
+  ScriptState scripts;
 
   // When the console last drew, for the draw throttle.
   std::int64_t lastShowMs = -1000;
