@@ -161,6 +161,10 @@ void InstallScripts(Terminal& t) {
 bool StartScript(Terminal& t, const std::string& path) {
   ScriptEngine& e = Engine(t);
   if (e.Running()) e.Stop("");
+  // A script started at a prompt waits for text that comes after it: the
+  // prompt already there, and the echo of its own keys on that line, are
+  // not what it waits for.
+  e.OnPartial(t.scripts.reader.ended ? std::string_view() : std::string_view(t.scripts.reader.text));
   const bool started = e.Start(path);
   if (started && e.Running()) WriteNotice(t.screen, "Script " + e.Name() + " running (Alt-Q stops it)", colour::LightCyan);
   return started;
