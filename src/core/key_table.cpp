@@ -20,6 +20,7 @@
 #include "macros/trade.h"
 #include "sectors/launch_menu.h"
 #include "sectors/level_diagram.h"
+#include "script/key_text_terminal.h"
 #include "script/script_terminal.h"
 #include "shell/run_program.h"
 #include "shell/tips.h"
@@ -124,6 +125,8 @@ void RunKeyBinding(Terminal& t, int scanCode) {
       return;
     }
   }
+  // A key the program leaves free may send the player's text.
+  SendKeyText(t, scanCode, true);
 }
 
 }  // namespace corvane

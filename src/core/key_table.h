@@ -29,7 +29,8 @@ inline constexpr std::size_t kBriefMax = 17;
 // Every key that does something, Alt-Q (which stops a running macro)
 // first.
 std::span<const KeyBinding> KeyBindings();
-// Runs the feature bound to scanCode; every other code is ignored.
+// Runs the feature bound to scanCode; any other code sends the text the
+// player bound to it, if any.
 void RunKeyBinding(Terminal& t, int scanCode);
 
 }  // namespace corvane

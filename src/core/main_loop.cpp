@@ -10,6 +10,7 @@
 #include "core/scrollback_view.h"
 #include "core/terminal.h"
 #include "core/typed_keys.h"
+#include "script/key_text_terminal.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -38,6 +39,8 @@ void HandleTypedKey(Terminal& t) {
     ScrollbackViewKey(t, key);
   } else if (key == 0) {
     HandleExtendedKey(t);
+  } else if (key < 32 && SendKeyText(t, key, false)) {
+    // a Ctrl key the player bound to text
   } else if (t.core.InputLineMode) {
     HandleInputLineKey(t, static_cast<std::uint8_t>(key));
   } else {

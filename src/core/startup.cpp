@@ -14,6 +14,7 @@
 #include "dialer/dial_file.h"
 #include "macros/trade_startup.h"
 #include "sectors/sector_state.h"
+#include "script/key_text_terminal.h"
 #include "script/script_terminal.h"
 #include "platform/exit_chain.h"
 #include "screen/boxes.h"
@@ -147,6 +148,7 @@ void StartUpSteps(Terminal& t) {
   std::string configRefusal;
   if (!ReadConfigFile(&configRefusal) && !configRefusal.empty())
     WriteNotice(t.screen, configRefusal + "; its settings are not used.", colour::LightRed);
+  LoadKeyTexts(t);
 }
 
 void ShutDownSteps(Terminal& t) {

@@ -40,6 +40,8 @@ constexpr std::string_view kStartText =
     "  KNOWN_HOSTS SSH host keys you accepted (added to when you accept one)\n"
     "  CRVN.CFG    optional (else HALVORD.CFG): line 1 the program Alt-N runs,\n"
     "              line 2 port and speed (COM2 9600), line 3 the CIM file name\n"
+    "  KEYS.CFG    optional: keys that send text, KEY=TEXT a line (F7=CR1^M,\n"
+    "              Alt-K=..., Ctrl-P=...); ^M is Enter, ~ a half-second pause\n"
     "  SCRIPTS/    your Lua scripts; they read and write files only in there, and\n"
     "              keep their values per game in GAME.store files there\n"
     "Other files only when a feature is given their names: capture files,\n"

@@ -3,9 +3,13 @@
 // script is first started), the reader that makes lines of the received
 // bytes for it, and a script the command line asked for.
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "script/key_texts.h"
 #include "script/script_engine.h"
 #include "script/script_line_reader.h"
 
@@ -18,6 +22,12 @@ struct ScriptState {
   std::string startPath;  // --script PATH, started with the connection
   bool startPending = false;
   ScriptLimits limits;
+
+  // The player's keys that send text, and the pieces still to send after
+  // a pause mark (when each is due).
+  KeyTexts keys;
+  std::deque<std::pair<std::int64_t, std::string>> keyPieces;
+  bool keyHookInstalled = false;
 };
 
 }  // namespace corvane
