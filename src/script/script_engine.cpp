@@ -322,23 +322,28 @@ void ScriptEngine::Fire(Trigger& trigger, std::string_view line) {
 }
 
 void ScriptEngine::Seen(std::string_view text, bool ended) {
+  linePairs_.Build(text);
   // The waits first, in the order they began; then the triggers.
-  std::vector<Task*> waiting;
+  std::vector<Task*>& waiting = waitingScratch_;
+  waiting.clear();
   for (auto& t : tasks_)
     if (!t->done && (t->wait == WaitKind::Text || (ended && t->wait == WaitKind::Line))) waiting.push_back(t.get());
   for (Task* t : waiting) {
     if (L_ == nullptr) return;
     if (t->done || (t->wait != WaitKind::Text && t->wait != WaitKind::Line)) continue;
     const std::size_t seen = (t->wait == WaitKind::Text && t->waitLine == lineNumber_) ? t->seen : 0;
-    if (!Matches(L_, t->matcher, text, seen)) continue;
+    if (!MayMatch(t->matcher, linePairs_) || !Matches(L_, t->matcher, text, seen)) continue;
     lua_pushlstring(t->co, text.data(), text.size());
     Resume(*t, 1);
   }
-  std::vector<Trigger*> candidates;
+  std::vector<Trigger*>& candidates = triggerScratch_;
+  candidates.clear();
   for (auto& tr : triggers_)
     if (!tr->removed && tr->running == nullptr && tr->firedLine != lineNumber_ &&
-        (tr->type == kTriggerOnText || (ended && tr->type == kTriggerOnLine)))
+        (tr->type == kTriggerOnText || (ended && tr->type == kTriggerOnLine)) &&
+        MayMatch(tr->matcher, linePairs_))
       candidates.push_back(tr.get());
+  if (candidates.empty()) return;
   for (Trigger* tr : candidates) {
     if (L_ == nullptr) return;
     if (tr->removed || !Matches(L_, tr->matcher, text, 0)) continue;

@@ -123,6 +123,10 @@ class ScriptEngine {
   int hooks_ = 0;
   bool stopping_ = false;
   std::string stopReason_;
+  // Kept from line to line so that a line costs no allocation.
+  LinePairs linePairs_;
+  std::vector<Task*> waitingScratch_;
+  std::vector<Trigger*> triggerScratch_;
 };
 
 }  // namespace corvane

@@ -35,7 +35,34 @@ long long Find(lua_State* L, std::string_view line, std::string_view pattern, lo
   return end;
 }
 
+std::uint16_t PairHash(unsigned char a, unsigned char b) {
+  return static_cast<std::uint16_t>((a * 31u + b) & 4095u);
+}
+
+// The pairs of a sure text (a few are enough to pass over most lines).
+std::vector<std::uint16_t> PairsOf(std::string_view text) {
+  constexpr std::size_t kPairsKept = 6;
+  std::vector<std::uint16_t> pairs;
+  for (std::size_t i = 0; i + 1 < text.size() && pairs.size() < kPairsKept; ++i)
+    pairs.push_back(PairHash(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1])));
+  return pairs;
+}
+
 }  // namespace
+
+void LinePairs::Build(std::string_view line) {
+  bits.fill(0);
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const std::uint16_t h = PairHash(static_cast<unsigned char>(line[i]), static_cast<unsigned char>(line[i + 1]));
+    bits[h >> 6] |= std::uint64_t{1} << (h & 63);
+  }
+}
+
+bool MayMatch(const TextMatcher& m, const LinePairs& line) {
+  for (std::uint16_t p : m.pairs)
+    if (!line.Has(p)) return false;
+  return true;
+}
 
 void SaveStringFind(lua_State* L) {
   lua_getglobal(L, "string");
@@ -124,6 +151,12 @@ TextMatcher TextOrPattern(lua_State* L, std::string_view pattern) {
   m.plain = true;
   m.asPattern = ValidPattern(L, pattern);
   if (m.asPattern) m.literal = RequiredLiteral(pattern);
+  // Plain text or a pattern: only what both need is sure.
+  if (!m.asPattern) {
+    m.pairs = PairsOf(m.pattern);
+  } else if (m.pattern.find(m.literal) != std::string::npos) {
+    m.pairs = PairsOf(m.literal);
+  }
   return m;
 }
 
@@ -133,6 +166,7 @@ TextMatcher PatternOnly(std::string_view pattern) {
   m.plain = false;
   m.asPattern = true;
   m.literal = RequiredLiteral(pattern);
+  m.pairs = PairsOf(m.literal);
   return m;
 }
 

@@ -3,8 +3,11 @@
 // pattern, always the script's own. Game text is only ever the subject of
 // a match, never a pattern.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 struct lua_State;
@@ -18,7 +21,20 @@ struct TextMatcher {
   // Text every line the Lua pattern finds must hold: a line without it
   // is passed over without asking Lua. "" when nothing is sure.
   std::string literal;
+  // The pairs of neighbouring characters of the text every match holds,
+  // hashed: a line that lacks one cannot match.
+  std::vector<std::uint16_t> pairs;
 };
+
+// The hashed pairs of neighbouring characters a line holds, made once per
+// line so that each trigger's test of it is a few bit looks.
+struct LinePairs {
+  std::array<std::uint64_t, 64> bits{};
+  void Build(std::string_view line);
+  bool Has(std::uint16_t pair) const { return (bits[pair >> 6] >> (pair & 63)) & 1u; }
+};
+// Whether the line may hold the matcher's sure text.
+bool MayMatch(const TextMatcher& m, const LinePairs& line);
 
 // The longest run of characters a Lua pattern matches only as themselves
 // and cannot leave out; "" when there is none.
