@@ -15,6 +15,7 @@ packages=(
   inetutils-telnetd valgrind
   libssh-dev openssh-server openssh-client
   libsqlite3-dev graphviz
+  liblua5.4-dev
 )
 if [ "${1:-}" = bench ]; then
   packages+=(picocom minicom bc procps)

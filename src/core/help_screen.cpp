@@ -8,6 +8,7 @@
 
 #include "core/events.h"
 #include "core/key_table.h"
+#include "script/key_text_terminal.h"
 #include "core/terminal.h"
 #include "screen/overlay.h"
 #include "platform/key_codes.h"
@@ -86,6 +87,7 @@ void ShowHelpScreen(Terminal& t) {
   // Any key closes the screen. An extended key is two codes: both are
   // taken, or its scan code would reach the loop as a typed character.
   if (ReadKey(t) == key::Extended) ReadKey(t);
+  ShowKeyTextsPage(t);
 }
 
 }  // namespace corvane

@@ -22,6 +22,8 @@
 #include "platform/key_codes.h"
 #include "sectors/launch_menu.h"
 #include "sectors/level_diagram.h"
+#include "script/key_text_terminal.h"
+#include "script/script_terminal.h"
 #include "shell/run_program.h"
 #include "shell/tips.h"
 #include "transfer/transfer_menus.h"
@@ -63,10 +65,11 @@ void ClearTerminal(Terminal& t) {
 using G = KeyGroup;
 
 constexpr std::array kBindings = {
-    // Alt-Q is read by the running macro itself; in the main loop there is
-    // nothing to stop.
-    KeyBinding{scan::AltQ, G::Macro, "Stop the macro", "stop a running macro (ESC does too)", nullptr,
-               WhileMacro::Stops},
+    // A running macro reads Alt-Q itself; in the main loop it stops the
+    // player's script.
+    KeyBinding{scan::AltQ, G::Macro, "Stop the macro", "stop a running macro (ESC does too) or script",
+               StopScript, WhileMacro::Stops},
+    KeyBinding{scan::AltR, G::Macro, "Run a script", "list the scripts in SCRIPTS/ and run one", ChooseScript},
     KeyBinding{scan::AltT, G::Macro, "Trade macro", "trade between two ports", ThenStatusLine<PairTrade>},
     KeyBinding{scan::AltS, G::Macro, "Steal macro", "steal/sell macro", ThenStatusLine<StealSell>},
     KeyBinding{scan::Alt5, G::Macro, "5 Pt. Steal macro", "five-point steal/sell macro",
@@ -132,8 +135,12 @@ const KeyBinding* FindKeyBinding(int scanCode) {
 }
 
 void RunKeyBinding(Terminal& t, int scanCode) {
-  const KeyBinding* b = FindKeyBinding(scanCode);
-  if (b != nullptr && b->action != nullptr) b->action(t);
+  if (const KeyBinding* b = FindKeyBinding(scanCode)) {
+    if (b->action != nullptr) b->action(t);
+    return;
+  }
+  // A key the program leaves free may send the player's text.
+  SendKeyText(t, scanCode, true);
 }
 
 std::string KeyName(const KeyBinding& b) { return ScanCodeName(b.scanCode); }

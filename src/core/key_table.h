@@ -39,7 +39,8 @@ inline constexpr std::size_t kBriefMax = 17;
 std::span<const KeyBinding> KeyBindings();
 // The binding of scanCode; none for a key that does nothing.
 const KeyBinding* FindKeyBinding(int scanCode);
-// Runs the feature bound to scanCode; every other code is ignored.
+// Runs the feature bound to scanCode; any other code sends the text the
+// player bound to it, if any.
 void RunKeyBinding(Terminal& t, int scanCode);
 
 // The key as the help screen, --help and the README name it ("Alt-Q").

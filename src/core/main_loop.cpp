@@ -12,6 +12,7 @@
 #include "core/typed_keys.h"
 #include "platform/key_codes.h"
 #include "receive/receive.h"
+#include "script/key_text_terminal.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 
@@ -38,6 +39,8 @@ void HandleTypedKey(Terminal& t) {
     ScrollbackViewKey(t, key);
   } else if (key == key::Extended) {
     HandleExtendedKey(t);
+  } else if (key < 32 && SendKeyText(t, key, false)) {
+    // a Ctrl key the player bound to text
   } else if (t.core.InputLineMode) {
     HandleInputLineKey(t, static_cast<std::uint8_t>(key));
   } else {

@@ -16,6 +16,8 @@
 #include "dialer/dial_file.h"
 #include "macros/trade_startup.h"
 #include "sectors/sector_state.h"
+#include "script/key_text_terminal.h"
+#include "script/script_terminal.h"
 #include "platform/exit_chain.h"
 #include "screen/boxes.h"
 #include "dialog/menu.h"
@@ -68,6 +70,8 @@ void ConnectCommandLineHost(Terminal& t) {
 
 void InitialiseState(Terminal& t) {
   AddExitHook(ClosePortAtExit, &t);
+  // Before any other reader of the command line: --script's path is not theirs.
+  InstallScripts(t);
   InstallCaptureHooks(t);
   InstallZmodemAutoStart(t);
   t.screen.boxStyle = BoxStyle::Double;
@@ -146,6 +150,7 @@ void StartUpSteps(Terminal& t) {
   std::string configRefusal;
   if (!ReadConfigFile(&configRefusal) && !configRefusal.empty())
     WriteNotice(t.screen, configRefusal + "; its settings are not used.", colour::LightRed);
+  LoadKeyTexts(t);
 }
 
 void ShutDownSteps(Terminal& t) {

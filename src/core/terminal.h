@@ -15,6 +15,7 @@
 #include "receive/receive_state.h"
 #include "sectors/sector_state.h"
 #include "screen/screen.h"
+#include "script/script_state.h"
 #include "serial/serial_port.h"
 #include "shell/shell_state.h"
 #include "transfer/transfer_state.h"
@@ -40,6 +41,7 @@ struct Terminal {
   SectorAnalysisState sectors;
   ScrollbackViewState scrollView;
   ReceiveState receive;
+  ScriptState scripts;
 
   // When the console last drew, for the draw throttle.
   std::int64_t lastShowMs = -1000;

@@ -7,6 +7,7 @@
 
 #include "ansi/interpreter.h"
 #include "core/key_table.h"
+#include "script/script_terminal.h"
 #include "core/events.h"
 #include "core/main_loop.h"
 #include "fakes/flood_source.h"
@@ -128,15 +129,17 @@ namespace {
 
 TEST(KeyTable, BindsExactlyTheFeatureKeys) {
   // F1, Shift-F1, F2-F6, F8, F10, PgUp, PgDn and the Alt keys of the help
-  // screen; Alt-D and Alt-J both redial; Alt-B opens the scrollback.
+  // screen; Alt-D and Alt-J both redial; Alt-B opens the scrollback;
+  // Alt-R runs a player's script.
   std::set<int> expected = {59, 84, 60, 61, 62, 63, 64, 66, 68, 73, 81, 30, 48, 46, 32, 18, 33, 34,
-                            35, 23, 36, 38, 49, 31, 20, 47, 17, 45, 44, 124, 125, 126, 131};
+                            35, 23, 36, 38, 49, 31, 20, 47, 17, 45, 44, 124, 125, 126, 131, 19};
   std::set<int> bound;
   KeyAction redialD = nullptr, redialJ = nullptr;
-  // Alt-Q comes first and starts nothing: only a running macro reads it.
+  // Alt-Q comes first and starts nothing: a running macro reads it, and
+  // in the main loop it stops the player's script.
   ASSERT_FALSE(KeyBindings().empty());
   EXPECT_EQ(KeyBindings().front().scanCode, 16);
-  EXPECT_EQ(KeyBindings().front().action, nullptr);
+  EXPECT_EQ(KeyBindings().front().action, StopScript);
   for (const KeyBinding& b : KeyBindings()) {
     if (b.scanCode == 16) continue;
     EXPECT_NE(b.action, nullptr) << KeyName(b);
