@@ -70,10 +70,8 @@ ScriptHost MakeHost(Terminal& t) {
   h.report = [&t](std::string_view title, std::string_view text) { ShowScriptBox(t, title, text); };
   h.stopRequested = [&t] { return StopAsked(t); };
   h.ask = [&t](std::string_view question) {
-    const CursorPosition cursor = OpenMacroDialogue(t, "Script");
-    std::optional<std::string> answer = AskLine(t, std::string(question) + " ");
-    CloseMacroDialogue(t, cursor);
-    return answer;
+    Overlay dialogue = OpenMacroDialogue(t, "Script");
+    return AskLine(t, std::string(question) + " ");
   };
   h.screenLine = [&t](int row) { return ScreenRow(t, row); };
   h.cursor = [&t] { return std::pair<int, int>{CursorColumn(t.screen), CursorRow(t.screen)}; };

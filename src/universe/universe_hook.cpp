@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "core/terminal.h"
+#include "receive/line_listener.h"
 #include "screen/windows.h"
-#include "universe/game_text_lines.h"
 #include "universe/universe_feed.h"
 #include "universe/universe_store.h"
 #include "universe/universe_words.h"
@@ -19,19 +19,38 @@ namespace {
 // directory.
 constexpr const char* kUniverseFolder = "universes";
 
-struct FeedHook {
+// Hears the lines the receive path assembles; the feed reads them as the
+// game's text.
+struct FeedHook final : LineListener {
   std::string openFor;  // the file chosen last
   std::string inUse;    // the connection it was chosen for
   bool tried = false;
   std::unique_ptr<UniverseStore> store;
   UniverseMap map;
   std::unique_ptr<UniverseFeed> feed;
-  std::unique_ptr<GameTextLines> lines;
   std::string pendingMessage;
-  // The wall clock, read when the loop is idle and every few thousand
-  // bytes: asking it for every byte would cost more than the feed.
+  Terminal* terminal = nullptr;
+  // The wall clock, read when the loop is idle and every few dozen lines:
+  // asking it for every line would cost more than most lines do.
   std::int64_t nowMs = 0;
-  int bytesSinceClock = 0;
+  int linesSinceClock = 0;
+
+  void Look();
+  void OnLine(const ReceivedLine& line) override {
+    Look();
+    // An empty line tells nothing; one past any the game prints is
+    // nobody's, and the feed hears it as nothing.
+    if (feed && (!line.text.empty() || line.overlong))
+      feed->OnLine(line.overlong ? std::string_view() : line.text, nowMs);
+  }
+  void OnPartial(const ReceivedLine& line) override {
+    Look();
+    // The line still arriving is a prompt once it ends in "? " or ": ".
+    const std::string_view text = line.text;
+    if (feed && !line.overlong && text.size() >= 2 && text.back() == ' ' &&
+        (text[text.size() - 2] == '?' || text[text.size() - 2] == ':'))
+      feed->OnPrompt(text, nowMs);
+  }
 };
 
 // Unix milliseconds from the wall clock: facts keep when they were seen.
@@ -64,7 +83,6 @@ void OpenFor(Terminal& t, FeedHook& h) {
   }
   if (h.tried && file == h.openFor) return;
   if (h.feed) h.feed->Flush();
-  h.lines.reset();
   h.feed.reset();
   h.store.reset();
   h.tried = true;
@@ -80,25 +98,26 @@ void OpenFor(Terminal& t, FeedHook& h) {
     h.map = UniverseMap(t.sectors.UniverseSize);
   }
   h.feed = std::make_unique<UniverseFeed>(h.map, h.store.get());
-  h.lines = std::make_unique<GameTextLines>(*h.feed, false);
+}
+
+void FeedHook::Look() {
+  if (++linesSinceClock < 64 && tried) return;
+  linesSinceClock = 0;
+  nowMs = WallMs();
+  // Another board connected: its own database.
+  if (!tried || terminal->connection.inUse != inUse) {
+    inUse = terminal->connection.inUse;
+    OpenFor(*terminal, *this);
+  }
 }
 
 }  // namespace
 
 void InstallUniverseFeed(Terminal& t) {
   auto hook = std::make_shared<FeedHook>();
-  t.core.receiveHooks.push_back([hook](Terminal& term, std::uint8_t c) {
-    if (++hook->bytesSinceClock >= 4096 || !hook->tried) {
-      hook->bytesSinceClock = 0;
-      hook->nowMs = WallMs();
-      // Another board connected: its own database.
-      if (!hook->tried || term.connection.inUse != hook->inUse) {
-        hook->inUse = term.connection.inUse;
-        OpenFor(term, *hook);
-      }
-    }
-    if (hook->lines) hook->lines->Byte(c, hook->nowMs);
-  });
+  hook->terminal = &t;
+  // The idle hook holds the listener for as long as the terminal lives.
+  AddLineListener(t, *hook);
   t.core.idleHooks.push_back([hook](Terminal& term) {
     if (hook->tried && term.connection.inUse != hook->inUse) {
       hook->inUse = term.connection.inUse;
