@@ -21,6 +21,7 @@ struct ScriptState {
   std::string folder = "SCRIPTS";
   std::string startPath;  // --script PATH, started with the connection
   bool startPending = false;
+  int loginLookedAt = -1;  // the line's open count when the board's login script was last looked for
   ScriptLimits limits;
 
   // The player's keys that send text, and the pieces still to send after

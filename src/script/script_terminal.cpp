@@ -7,6 +7,7 @@
 
 #include "core/events.h"
 #include "core/terminal.h"
+#include "dialer/login.h"
 #include "macros/macro_dialogue.h"
 #include "macros/macro_display.h"
 #include "macros/wait_for_line.h"
@@ -62,6 +63,33 @@ std::size_t SendToLine(Terminal& t, std::string_view bytes) {
   return n;
 }
 
+// The directory entry the line is connected to now, if any.
+const DialEntry* ConnectedEntry(const Terminal& t) {
+  const int n = t.connection.entry;
+  if (!t.serial.open || n < 1 || static_cast<std::size_t>(n) > t.dial.entries.size()) return nullptr;
+  return &t.dial.entries[static_cast<std::size_t>(n - 1)];
+}
+
+// The board's user name, and its password sent to the line (saved, or
+// asked once); the script never holds the password.
+std::string LoginUserNow(Terminal& t) {
+  const DialEntry* entry = ConnectedEntry(t);
+  if (entry == nullptr) return "";
+  const std::optional<Credentials> login = LoginFor(*entry);
+  return login ? login->user : "";
+}
+
+bool SendPasswordNow(Terminal& t) {
+  const DialEntry* entry = ConnectedEntry(t);
+  if (entry == nullptr) return false;
+  const std::optional<Credentials> login = LoginFor(*entry);
+  if (!login || login->user.empty()) return false;
+  std::optional<Secret> password = PasswordFor(t, *entry, login->user);
+  if (!password) return false;
+  SendPassword(t, *password);
+  return true;
+}
+
 ScriptHost MakeHost(Terminal& t) {
   ScriptHost h;
   h.nowMs = [&t] { return t.host.clock->NowMs(); };
@@ -76,6 +104,8 @@ ScriptHost MakeHost(Terminal& t) {
   h.screenLine = [&t](int row) { return ScreenRow(t, row); };
   h.cursor = [&t] { return std::pair<int, int>{CursorColumn(t.screen), CursorRow(t.screen)}; };
   h.gameName = [&t] { return t.connection.inUse; };
+  h.loginUser = [&t] { return LoginUserNow(t); };
+  h.sendPassword = [&t] { return SendPasswordNow(t); };
   return h;
 }
 
@@ -85,6 +115,23 @@ ScriptEngine& Engine(Terminal& t) {
   return *s.engine;
 }
 
+// Once per connection: the login script the board's entry names, when
+// the command line named none. Only its file name counts, looked for in
+// the scripts folder.
+void StartBoardLogin(Terminal& t) {
+  ScriptState& s = t.scripts;
+  if (s.loginLookedAt == t.serial.opens || !t.serial.open) return;
+  s.loginLookedAt = t.serial.opens;
+  if (s.startPending || ScriptRunning(t)) return;
+  const DialEntry* entry = ConnectedEntry(t);
+  if (entry == nullptr) return;
+  const std::optional<Credentials> login = LoginFor(*entry);
+  if (!login || login->script.empty()) return;
+  const fs::path name = fs::path(login->script).filename();
+  if (name.empty() || name == "." || name == "..") return;
+  StartScript(t, (fs::path(s.folder) / name).string());
+}
+
 void ReceivedByte(Terminal& t, std::uint8_t c) {
   ScriptState& s = t.scripts;
   if (s.startPending) {
@@ -92,6 +139,7 @@ void ReceivedByte(Terminal& t, std::uint8_t c) {
     s.startPending = false;
     StartScript(t, s.startPath);
   }
+  StartBoardLogin(t);
   const bool ended = s.reader.Take(c);
   if (!s.engine || !s.engine->Running()) return;
   if (ended) {
@@ -107,6 +155,7 @@ void Idle(Terminal& t) {
     s.startPending = false;
     StartScript(t, s.startPath);
   }
+  StartBoardLogin(t);
   if (!s.engine || !s.engine->Running()) return;
   if (s.reader.changed) {
     s.reader.changed = false;
