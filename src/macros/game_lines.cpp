@@ -382,34 +382,6 @@ bool IsPathPart(const GameLine& line) {
 
 namespace {
 
-// The kinds a reader of the universe needs, and the lines that change how
-// the next ones are read.
-bool TellsOfUniverse(GameLineKind kind) {
-  switch (kind) {
-    case GameLineKind::TransmissionHeading:
-    case GameLineKind::PathHeader:
-    case GameLineKind::ProbeEntering:
-    case GameLineKind::PortsLine:
-    case GameLineKind::PlanetsLine:
-    case GameLineKind::SectorHeading:
-    case GameLineKind::BeaconLine:
-    case GameLineKind::TradersLine:
-    case GameLineKind::ShipsLine:
-    case GameLineKind::FightersLine:
-    case GameLineKind::NavHazLine:
-    case GameLineKind::MinesLine:
-    case GameLineKind::WarpsLine:
-    case GameLineKind::CommerceHeading:
-    case GameLineKind::CommerceRow:
-    case GameLineKind::DensityRow:
-    case GameLineKind::FighterScanHeading:
-    case GameLineKind::InterrogationEnd:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Kinds that only a reader of the universe is told of: to the macros these
 // lines are none of their business (a commerce row is no deal).
 bool ForUniverseOnly(GameLineKind kind) {
@@ -430,6 +402,21 @@ bool ForUniverseOnly(GameLineKind kind) {
       return true;
     default:
       return false;
+  }
+}
+
+// The kinds a reader of the universe needs: its own, those the macros
+// read too, and the lines that change how the next ones are read.
+bool TellsOfUniverse(GameLineKind kind) {
+  switch (kind) {
+    case GameLineKind::TransmissionHeading:
+    case GameLineKind::PathHeader:
+    case GameLineKind::ProbeEntering:
+    case GameLineKind::PortsLine:
+    case GameLineKind::PlanetsLine:
+      return true;
+    default:
+      return ForUniverseOnly(kind);
   }
 }
 
